@@ -685,6 +685,11 @@ void TComEngine::ResponseTimerExpired()
         break;
     case cst_TX:
         if (FQuietWait) {
+            // Bytes that came while the event loop was late: the line was not quiet.
+            if (TakeArrivedInput()) {
+                StartMyTimer(FTimer, QuietTimeLeft());
+                break;
+            }
             FQuietWait = false;
             FlushShadowLog(LateAnswerText);
             if (FComPort && FComPort->Connected())
@@ -724,6 +729,10 @@ void TComEngine::RetryAfterTimeOut()
         return;
     DiscardLeftOnLine();
     StopTimer();
+    if (InputStillArriving()) {
+        StartQuietWait(AktGapTime());
+        return;
+    }
     if (FRetryCount >= GetAktMaxRetryCount()) {
         NoAnswer();
         return;
@@ -877,6 +886,27 @@ void TComEngine::DiscardLeftOnLine()
     FlushShadowLog(LeftOnLineText);
 }
 
+bool TComEngine::InputStillArriving() const
+{
+    const TCustomComPort *port = ActiveSerialPort();
+    return port && port->Connected() && port->ArrivedCount() > 0;
+}
+
+bool TComEngine::TakeArrivedInput()
+{
+    TCustomComPort *port = ActiveSerialPort();
+    if (!port || !port->Connected())
+        return false;
+    bool any = false;
+    if (const int32_t waiting = port->InputCount(); waiting > 0) {
+        QByteArray bytes;
+        port->ReadStr(bytes, waiting);
+        AppendShadow(bytes, false);
+        any = !bytes.isEmpty();
+    }
+    return any || port->ArrivedCount() > 0;
+}
+
 // After a time-out the retry (or "No answer!") follows at once when the line has
 // been silent since the write for at least one gap: an answer begun by now would
 // have been seen. Bytes waiting in the port, or a time-out shorter than the gap,
@@ -886,7 +916,7 @@ void TComEngine::AfterTimeOut()
 {
     const uint32_t gap = AktGapTime();
     TCustomComPort *port = ActiveSerialPort();
-    const bool bytesWaiting = port && port->Connected() && port->InputCount() > 0;
+    const bool bytesWaiting = port && port->Connected() && port->ArrivedCount() > 0;
     const int64_t silent = FLastWrite.isValid() ? FLastWrite.elapsed() : 0;
     if (bytesWaiting)
         StartQuietWait(gap);
@@ -910,7 +940,7 @@ bool TComEngine::QuietWaitRunning() const
 
 bool TComEngine::DeferUntilQuiet()
 {
-    if (!FLineSuspect)
+    if (!FLineSuspect && !InputStillArriving())
         return false;
     FLineSuspect = false;
     FQuietWait = true;

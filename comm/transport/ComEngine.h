@@ -248,6 +248,12 @@ private:
     void ShadowTimerExpired();
     // Bytes still on the line before a request goes out: read, logged, dropped.
     void DiscardLeftOnLine();
+    // Bytes came in that the port has not handed out yet (the system holds them while
+    // the event loop is late): a frame written now would take them for its answer.
+    bool InputStillArriving() const;
+    // Reads what the port holds into the collected bytes; true when anything came in,
+    // read now or still with the system.
+    bool TakeArrivedInput();
     // After a time-out: the retry or "No answer!" at once on a line silent for a gap,
     // else once it has been.
     void AfterTimeOut();
@@ -259,7 +265,8 @@ private:
     // How long the line must stay quiet from now: one gap, and before a deferred first
     // write at least until the last write's response time-out has run out.
     uint32_t QuietTimeLeft() const;
-    // A request on a suspect line waits for one quiet gap (true); false: write it now.
+    // A request on a suspect line, or with bytes still arriving, waits for one quiet gap
+    // (true); false: write it now.
     bool DeferUntilQuiet();
     // The first write of the stored serial frame; false after a failed write.
     bool WriteStoredSerialFrame();

@@ -438,6 +438,11 @@ int32_t TCustomComPort::InputCount() const
     return FConnected ? int32_t(std::min<int64_t>(FBackend->BytesAvailable(), INT32_MAX)) : 0;
 }
 
+int32_t TCustomComPort::ArrivedCount() const
+{
+    return FConnected ? int32_t(std::min<int64_t>(FBackend->BytesArrived(), INT32_MAX)) : 0;
+}
+
 int32_t TCustomComPort::OutputCount() const
 {
     return FConnected ? int32_t(std::min<int64_t>(FBackend->BytesToWrite(), INT32_MAX)) : 0;

@@ -203,7 +203,10 @@ public:
     int32_t WriteStr(const QByteArray &data) { return Write(data.constData(), int32_t(data.size())); }
     int32_t Read(void *buffer, int32_t count);
     int32_t ReadStr(QByteArray &data, int32_t count);
+    // Bytes Read hands out now.
     int32_t InputCount() const;
+    // Bytes that came in and were not read: InputCount and what the system still holds.
+    int32_t ArrivedCount() const;
     int32_t OutputCount() const;
     void ClearBuffer(bool input, bool output);
 

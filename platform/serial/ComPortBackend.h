@@ -54,6 +54,9 @@ public:
     virtual bool Drain(int timeoutMs) = 0;
     virtual int64_t Read(char *data, int64_t maxCount) = 0;
     virtual int64_t BytesAvailable() const = 0;
+    // Bytes that came in and were not read yet: those Read hands out now and those the
+    // operating system still holds while the event loop has not fetched them.
+    virtual int64_t BytesArrived() const { return BytesAvailable(); }
     virtual int64_t BytesToWrite() const = 0;
     virtual bool Purge(bool input, bool output) = 0;
 

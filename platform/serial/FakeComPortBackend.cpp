@@ -12,6 +12,20 @@ void TFakeComPortBackend::Receive(const QByteArray &bytes)
         OnReadyRead();
 }
 
+void TFakeComPortBackend::Hold(const QByteArray &bytes)
+{
+    if (FOpen)
+        FHeld += bytes;
+}
+
+void TFakeComPortBackend::Fetch()
+{
+    const QByteArray bytes = FHeld;
+    FHeld.clear();
+    if (!bytes.isEmpty())
+        Receive(bytes);
+}
+
 void TFakeComPortBackend::Lose(int64_t code, const QString &text)
 {
     if (!FOpen || !OnError)
@@ -30,6 +44,7 @@ bool TFakeComPortBackend::Open(const QString &portName, TComBackendError &error)
     PortName = portName;
     FOpen = true;
     FRx.clear();
+    FHeld.clear();
     return true;
 }
 
@@ -38,6 +53,7 @@ void TFakeComPortBackend::Close()
     Trace << QStringLiteral("close");
     FOpen = false;
     FRx.clear();
+    FHeld.clear();
 }
 
 bool TFakeComPortBackend::SetLineSettings(const TComLineSettings &settings)
@@ -105,7 +121,9 @@ bool TFakeComPortBackend::Purge(bool input, bool output)
 {
     Trace << QStringLiteral("purge%1%2").arg(input ? QStringLiteral(" in") : QString(),
                                             output ? QStringLiteral(" out") : QString());
-    if (input)
+    if (input) {
         FRx.clear();
+        FHeld.clear();
+    }
     return FOpen;
 }

@@ -31,6 +31,10 @@ public:
 
     // Bytes arrive from the line: buffered, then OnReadyRead.
     void Receive(const QByteArray &bytes);
+    // Bytes arrive while the event loop is busy: the system holds them (BytesArrived
+    // counts them, Read does not hand them out) until Fetch delivers them as Receive does.
+    void Hold(const QByteArray &bytes);
+    void Fetch();
     // The device disappears: OnError with a lost-port error.
     void Lose(int64_t code = 5, const QString &text = QStringLiteral("Input/output error"));
 
@@ -44,6 +48,7 @@ public:
     bool Drain(int timeoutMs) override;
     int64_t Read(char *data, int64_t maxCount) override;
     int64_t BytesAvailable() const override { return FRx.size(); }
+    int64_t BytesArrived() const override { return FRx.size() + FHeld.size(); }
     int64_t BytesToWrite() const override { return 0; }
     bool Purge(bool input, bool output) override;
     TComBackendError LastError() const override { return FLastError; }
@@ -51,5 +56,6 @@ public:
 private:
     bool FOpen = false;
     QByteArray FRx;
+    QByteArray FHeld; // with the system, not fetched yet
     TComBackendError FLastError;
 };

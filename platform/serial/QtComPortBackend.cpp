@@ -268,6 +268,18 @@ int64_t TQtComPortBackend::Read(char *data, int64_t maxCount)
     return FPort.isOpen() ? FPort.read(data, maxCount) : -1;
 }
 
+// QSerialPort fetches from the driver only when the event loop runs; a busy loop
+// leaves bytes with the system that bytesAvailable does not count.
+int64_t TQtComPortBackend::BytesArrived() const
+{
+    if (!FPort.isOpen())
+        return 0;
+    int held = 0;
+    if (::ioctl(int(FPort.handle()), FIONREAD, &held) != 0 || held < 0)
+        held = 0;
+    return FPort.bytesAvailable() + held;
+}
+
 int64_t TQtComPortBackend::BytesToWrite() const
 {
     if (!FPort.isOpen())

@@ -24,6 +24,7 @@ public:
     bool Drain(int timeoutMs) override;
     int64_t Read(char *data, int64_t maxCount) override;
     int64_t BytesAvailable() const override { return FPort.isOpen() ? FPort.bytesAvailable() : 0; }
+    int64_t BytesArrived() const override;
     int64_t BytesToWrite() const override;
     bool Purge(bool input, bool output) override;
 

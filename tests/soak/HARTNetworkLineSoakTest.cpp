@@ -1,7 +1,15 @@
 // The HART network on the real transport and the simulator's pseudo-terminal, with
 // seeded random line faults (silence, dropped requests, answers past the time-out,
-// bad checksums, cut answers, garbage before the answer, busy and refused), over
-// detection, single-device batches and polling, on several lines at once.
+// bad checksums, damaged data bytes, cut answers, garbage before the answer, another
+// device's late answer ahead of the answer, busy and refused), over detection,
+// single-device batches (reading ones, in which the network asks a damaged answer
+// again, and plain ones) and polling, on several lines at once.
+//
+// The program's own slowness is a fault too: the main thread, which runs every line's
+// event loop, stops for 20-500 ms at random moments (inside a quiet wait, just before
+// a held-back send, between an answer's bytes, during a resend, anywhere), as on a
+// computer whose processor another program holds; answers then arrive while nobody
+// reads them. VERIMO_SOAK_STALLS=0 leaves the stalls out.
 //
 // Every answer to commands 1, 2 and 3 carries the number of the request on the line
 // it answers, the device and the field in each of its values (SoakValues.h), so each
@@ -18,6 +26,9 @@
 // them must be taken by the network, whatever the transport made of it. The answers the
 // transport says it handed over are checked too, but a transport that drops an answer
 // (as silence, say) says nothing of it; the tap sees it.
+//
+// Polling is checked cycle by cycle: the walk goes through every ticked device in the
+// list's order, and a device whose PV a turn read holds that PV when the walk leaves it.
 // VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to inject
 // (10000). Every run prints its seed and counts.
 
@@ -30,6 +41,8 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -44,6 +57,9 @@
 #include <optional>
 #include <random>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace hartnettest;
 
 namespace {
@@ -56,6 +72,20 @@ constexpr int32_t SoakGapMs = 8;
 // comes as an answer of its own, as on a real line.
 constexpr int SoakTurnaroundMs = 75;
 constexpr int SoakOperationLimitMs = 60000; // an operation that runs longer hangs
+// An answer sent this little before a request was written may still have been on its
+// way through the pseudo-terminal when the transport looked: on a loaded machine the
+// kernel hands the simulator's bytes to the program's side of the pair late.
+constexpr qint64 PairingSlackMs = 30;
+// The chances of a stall, in 100000: once a quiet wait after a time-out began, or a
+// request held back on a suspect line, somewhere inside it (the late answer it waits
+// out then arrives while the loop stands still, just before the retry or the send);
+// at each look of the driver (every 2 ms and line) anywhere; at the first bytes of an
+// answer; in the middle of a resend.
+constexpr int StallInQuietWait = 8000;
+constexpr int StallBeforeHeldBackSend = 25000;
+constexpr int StallAnywhere = 5;
+constexpr int StallBetweenAnswerBytes = 200;
+constexpr int StallDuringResend = 3000;
 
 // The devices of every line: two HART 5 devices and a HART 7 one.
 std::vector<THartSimDevice> SoakDevices()
@@ -72,6 +102,95 @@ std::vector<THartSimDevice> SoakDevices()
     }
     return out;
 }
+
+// The polling address of the soak's device a request or answer frame is for; -1 for
+// none of them.
+int SoakDeviceOf(const THARTFrame &aFrame)
+{
+    if (!aFrame.LongFrame)
+        return aFrame.ShortAddress < 3 ? aFrame.ShortAddress : -1;
+    static const std::vector<THartSimDevice> devices = SoakDevices();
+    for (const THartSimDevice &d : devices)
+        if (d.LongAddress() == aFrame.Laddress)
+            return d.PollingAddress;
+    return -1;
+}
+
+// The program's slowness: the main thread stops, every line's event loop with it, while
+// the simulators' threads go on answering. Drawn from its own seed.
+//
+// A stall "soon" comes in the loop's next turn, where a busy machine takes the thread
+// away: after the loop looked at what the ports and timers have for it, while it hands
+// out what it found. What arrives meanwhile waits until the loop looks again; a timer
+// that falls due meanwhile may run before it.
+class TStalls
+{
+public:
+    static constexpr int MinMs = 20, MaxMs = 500;
+    enum TPlace { InQuietWait, BeforeHeldBackSend, BetweenAnswerBytes, DuringResend, Anywhere, PlaceCount };
+
+    explicit TStalls(uint32_t aSeed, bool aOn) : FRng(aSeed), FOn(aOn)
+    {
+        if (::pipe2(FPipe, O_NONBLOCK | O_CLOEXEC) != 0)
+            return;
+        FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] {
+            char bytes[16];
+            while (::read(FPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            if (FSoon < PlaceCount)
+                Stall(std::exchange(FSoon, PlaceCount), FSoonMs);
+        });
+    }
+    ~TStalls()
+    {
+        FNotifier.reset();
+        for (int fd : FPipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    TStalls(const TStalls &) = delete;
+    TStalls &operator=(const TStalls &) = delete;
+
+    // A stall in the loop's next turn (one, however often asked for meanwhile), aMs
+    // long (-1: drawn).
+    void StallSoon(TPlace aPlace, int aMs = -1)
+    {
+        if (FPipe[1] < 0 || FSoon < PlaceCount)
+            return;
+        FSoon = aPlace;
+        FSoonMs = aMs;
+        const char poke = 1;
+        [[maybe_unused]] const auto n = ::write(FPipe[1], &poke, 1);
+    }
+
+    bool On() const { return FOn; }
+    // True with the chance of aIn100000 in 100000.
+    bool Chance(int aIn100000) { return FOn && std::uniform_int_distribution<int>(0, 99999)(FRng) < aIn100000; }
+    int Below(int aMs) { return std::uniform_int_distribution<int>(0, std::max(aMs - 1, 0))(FRng); }
+
+    void Stall(TPlace aPlace, int aMs = -1)
+    {
+        // Mostly short ones, now and then one that outlasts several time-outs.
+        const int ms = aMs >= 0            ? std::clamp(aMs, MinMs, MaxMs)
+                       : Chance(80000) ? MinMs + Below(120)
+                                       : MinMs + Below(MaxMs - MinMs + 1);
+        QThread::msleep(ulong(ms));
+        ++Count[aPlace];
+        TotalMs += ms;
+    }
+
+    std::array<int, PlaceCount> Count{};
+    qint64 TotalMs = 0;
+
+private:
+    std::mt19937 FRng;
+    bool FOn;
+    int FPipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    TPlace FSoon = PlaceCount;
+    int FSoonMs = -1;
+};
 
 // The last events of a line, the transport's log and the simulator's, with their
 // time: a finding's report shows what went on before it, so that a value taken from
@@ -138,6 +257,7 @@ public:
         return n;
     }
     int64_t BytesAvailable() const override { return FPort.BytesAvailable(); }
+    int64_t BytesArrived() const override { return FPort.BytesArrived(); }
     int64_t BytesToWrite() const override { return FPort.BytesToWrite(); }
     bool Purge(bool aInput, bool aOutput) override { return FPort.Purge(aInput, aOutput); }
     TComBackendError LastError() const override { return FPort.LastError(); }
@@ -151,8 +271,9 @@ private:
 class TSoakLine
 {
 public:
-    TSoakLine(int aIndex, uint32_t aSeed)
-        : FIndex(aIndex), FRng(aSeed), FFaults({aSeed ^ 0x5EEDu, 50, {}, int(SoakTimeOutMs) + SoakGapMs / 2, 64})
+    TSoakLine(int aIndex, uint32_t aSeed, TStalls &aStalls)
+        : FIndex(aIndex), FRng(aSeed), FFaults({aSeed ^ 0x5EEDu, 50, {}, int(SoakTimeOutMs) + SoakGapMs / 2, 64}),
+          FLineRng(aSeed ^ 0x11E5u), FStalls(aStalls)
     {
         const std::vector<THartSimDevice> devices = SoakDevices();
         for (const THartSimDevice &d : devices) {
@@ -166,11 +287,19 @@ public:
                 });
         }
         Sim.SetOnLog([this](const QString &aLine) { FTrace.Add(QStringLiteral("simulator: ") + aLine); });
+        // The simulator answers one request at a time: the reply it sent is to the one it serves.
+        Sim.SetOnReplySent([this](int) {
+            const std::lock_guard lock(FReadMutex);
+            const auto serial = size_t(FServing.load());
+            if (FSentAt.size() <= serial)
+                FSentAt.resize(serial + 1);
+            FSentAt[serial] = std::chrono::steady_clock::now();
+        });
         Sim.SetFaultScript([this](int, const THARTFrame &request, int serial) -> std::optional<THartSimFault> {
             FServing = serial;
             std::optional<THartSimFault> fault = FFaults.Next();
             if (!fault) {
-                fault = THartSimFault{};
+                fault = LineFault(request, serial);
             } else {
                 ++Injected;
             }
@@ -187,6 +316,7 @@ public:
     }
     ~TSoakLine()
     {
+        Sim.SetOnReplySent({});
         if (Net)
             Net->SetComEngine(nullptr);
         Net.reset();
@@ -223,6 +353,16 @@ public:
             FTrace.Add(line.ClassWord + QStringLiteral(": ") + line.Message);
             if (line.Message.startsWith(QLatin1String("Resend Last frame"))) {
                 FResendNoticed = true;
+                ++Resends;
+                // The loop stops in the middle of it.
+                if (FStalls.Chance(StallDuringResend))
+                    FStalls.Stall(TStalls::DuringResend);
+            } else if (line.ClassWord == QLatin1String("SYS") && line.Message.startsWith(QLatin1String("Processing"))
+                       && FArrivedOther
+                       && line.Message.endsWith(QStringLiteral("-> Cmd: %1").arg(FArrivedOther->Command))) {
+                // The network took a good answer to detection or a write.
+                ++TakenOther;
+                FArrivedOther.reset();
             } else if (line.ClassWord == QLatin1String("ACK")
                        && line.Message.startsWith(QLatin1String("InputFrame: "))) {
                 // The transport hands this answer to the network next.
@@ -237,8 +377,15 @@ public:
                 // The transport's own retry, or the network's resend: the same request again.
                 const bool again = line.ClassWord == QLatin1String("RETRY") || FResendNoticed;
                 FResendNoticed = false;
-                if (!again)
+                if (!again) {
                     FRequestStart = FWrites.size();
+                    THARTFrame request;
+                    const bool parsed = ParseHARTFrame(FWrites.last(), request) == hferr_NONE;
+                    FRequestDevice = parsed ? SoakDeviceOf(request) : -1;
+                    FRequestCommand = parsed ? int(request.Command) : -1;
+                    if (parsed && FPolling)
+                        PollingRequest(FRequestDevice);
+                }
             }
         });
         Net = std::make_unique<TTestNetwork>();
@@ -252,6 +399,28 @@ public:
     // Checks what the network did since, then starts the next operation once the line is idle.
     void Step()
     {
+        // A quiet wait after a time-out, or a request held back on a suspect line: the
+        // loop stands still from a moment inside it.
+        const TComState state = Engine->ComState();
+        const uint32_t armed = Engine->ArmedTimeOut();
+        const int wait = state == cst_TIMEDOUT && armed > 0 ? 1 : state == cst_TX && armed > 0 ? 2 : 0;
+        if (wait != 0 && wait != FQuietWaitSeen) {
+            // From a moment inside the wait until just past its end: what comes meanwhile
+            // is there before the retry or the send goes out.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(armed);
+            if (wait == 2 && FStalls.Chance(StallBeforeHeldBackSend))
+                QTimer::singleShot(FStalls.Below(int(armed)), Qt::PreciseTimer, &FLog, [this, end] {
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        end - std::chrono::steady_clock::now());
+                    FStalls.StallSoon(TStalls::BeforeHeldBackSend, int(left.count()) + 1 + FStalls.Below(30));
+                });
+            else if (FStalls.Chance(StallInQuietWait))
+                QTimer::singleShot(FStalls.Below(int(armed)), Qt::PreciseTimer, &FLog,
+                                   [this] { FStalls.StallSoon(TStalls::InQuietWait); });
+        }
+        FQuietWaitSeen = wait;
+        if (FStalls.Chance(StallAnywhere))
+            FStalls.StallSoon(TStalls::Anywhere);
         // Whatever the network does with an answer, it has done it by now.
         if (Engine->ComState() != cst_RX)
             ReceptionEnded();
@@ -274,6 +443,7 @@ public:
             return;
         }
         FPolling = false;
+        FPollLast = -1;
         if (Injected >= FaultTarget) {
             Done = true;
             return;
@@ -295,10 +465,12 @@ public:
     std::atomic<int> Injected{0}; // faults the script gave, the answer times apart
     bool Done = false;
     int Checked = 0, Detections = 0, Batches = 0, Pollings = 0, Delivered = 0;
+    int Resends = 0, PollingTurns = 0;
+    std::atomic<int> Interlopers{0}, DamagedData{0}; // counted on the simulator's thread
     // Good answers to the request in flight that the transport read whole, and how many
-    // of them the network took.
-    int Arrived = 0, Taken = 0;
-    QStringList Wrong, Stale, Hangs, OtherCommand, Dropped, NotTaken;
+    // of them the network took: of commands 1 to 3, and of the others (detection, writes).
+    int Arrived = 0, Taken = 0, ArrivedOther = 0, TakenOther = 0;
+    QStringList Wrong, Stale, Hangs, OtherCommand, Dropped, NotTaken, Skipped, Invalid;
     // Stale answers to requests the simulator read late: a machine too busy to run its
     // thread in time, not a line any device makes (not counted).
     QStringList StaleReadLate;
@@ -328,7 +500,10 @@ private:
         // The same command again and again, as a measurement read is: an answer that
         // slipped onto the next request would look right but for its number.
         for (int i = 0, n = 2 + Pick(6); i < n; ++i) {
-            switch (Pick(10)) {
+            switch (Pick(12)) {
+            // What the device holds, written again: the answer echoes it.
+            case 10: e->AddBatchItem([e] { return e->WrMessage(); }); break;
+            case 11: e->AddBatchItem([e] { return e->WrTagDescDate(); }); break;
             case 0: e->AddBatchItem([e] { return e->RdCurrentPercentOfRange(); }); break;
             case 1: e->AddBatchItem([e] { return e->RdTagDescDate(); }); break;
             case 2: e->AddBatchItem([e] { return e->RdMessage(); }); break;
@@ -337,9 +512,13 @@ private:
             default: e->AddBatchItem([e] { return e->RdPrimaryVariable(); }); break;
             }
         }
-        FOperation = QStringLiteral("batch of device %1").arg(dev);
+        // A reading state asks a damaged answer again (the network's resend); the plain
+        // batch state leaves it to the transport.
+        const TSystemStatus states[] = {sys_stat_BatchReading, sys_stat_GETParams, sys_stat_ReadingDeviceData};
+        const TSystemStatus state = states[Pick(3)];
+        FOperation = QStringLiteral("batch of device %1 in state %2").arg(dev).arg(int(state));
         ++Batches;
-        Net->StartSingleBatchCommandList(dev, sys_stat_BatchReading);
+        Net->StartSingleBatchCommandList(dev, state);
     }
 
     void StartPolling()
@@ -349,6 +528,7 @@ private:
         FOperation = QStringLiteral("polling");
         FPolling = true;
         FPollingFrom = FWrites.size();
+        FPollLast = -1;
         ++Pollings;
         if (!Net->DevicePollingOn_ATNoWindowModeEnabled())
             FPolling = false;
@@ -362,7 +542,7 @@ private:
         const std::lock_guard lock(FReadMutex);
         if (FReads.size() <= size_t(aSerial))
             FReads.resize(size_t(aSerial) + 1);
-        FReads[size_t(aSerial)] = {now, FSimulatorFree};
+        FReads[size_t(aSerial)] = {now, FSimulatorFree, aAnswerMs};
         FSimulatorFree = now + std::chrono::milliseconds(aAnswerMs);
     }
 
@@ -376,6 +556,31 @@ private:
         const TRead &read = FReads[size_t(aSerial)];
         const auto lag = read.At - std::max(FWrittenAt[aSerial - 1], read.SimulatorFree);
         return std::chrono::duration_cast<std::chrono::milliseconds>(lag).count();
+    }
+
+    // How long before request aLater was written the answer to request aSerial was
+    // sent whole (0 when it came after, or is not known).
+    qint64 ArrivedBeforeWriteMs(qsizetype aSerial, qsizetype aLater)
+    {
+        const std::lock_guard lock(FReadMutex);
+        if (aSerial < 1 || size_t(aSerial) >= FSentAt.size() || aLater < 1 || aLater > FWrittenAt.size()
+            || FSentAt[size_t(aSerial)] == std::chrono::steady_clock::time_point{})
+            return 0;
+        const auto ahead = FWrittenAt[aLater - 1] - FSentAt[size_t(aSerial)];
+        return std::max<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count(), 0);
+    }
+
+    // How much later the simulator sent the answer to request aSerial whole than it
+    // meant to (its thread ran late on a busy machine); 0 when not known.
+    qint64 SentLateMs(qsizetype aSerial)
+    {
+        const std::lock_guard lock(FReadMutex);
+        if (aSerial < 1 || size_t(aSerial) >= FSentAt.size() || size_t(aSerial) >= FReads.size()
+            || FSentAt[size_t(aSerial)] == std::chrono::steady_clock::time_point{})
+            return 0;
+        const TRead &read = FReads[size_t(aSerial)];
+        const auto late = FSentAt[size_t(aSerial)] - (read.At + std::chrono::milliseconds(read.AnswerMs));
+        return std::max<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(late).count(), 0);
     }
 
     void Found(QStringList &aList, const QString &aFinding)
@@ -446,12 +651,33 @@ private:
             // over; an older one never does, nor one the line did not just hand over.
             const bool handed = FHanded.Serial == serial && FHanded.Device == device && FHanded.Command == cmd;
             const qint64 lag = serial == first - 1 && handed ? ReadLagMs(serial) : 0;
+            const qint64 sentLate = SentLateMs(serial);
             if (lag > SoakGapMs / 2)
                 StaleReadLate << head + answer + inFlight
                                      + QStringLiteral(", read by the simulator %1 ms late").arg(lag);
+            else if (sentLate > SoakGapMs / 2)
+                StaleReadLate << head + answer + inFlight
+                                     + QStringLiteral(", sent by the simulator %1 ms late").arg(sentLate);
             else
                 Found(Stale, head + answer + inFlight);
         }
+        // An earlier copy's answer is the request's own only when it came after the copy
+        // in flight was written: one there before would have been taken for a request
+        // written after it arrived.
+        if (faults.isEmpty() && serial >= first && serial < last) {
+            const qint64 before = ArrivedBeforeWriteMs(serial, last);
+            const qint64 sentLate = SentLateMs(serial);
+            const QString early = QStringLiteral(", which arrived %1 ms before request %2 was written")
+                                      .arg(before)
+                                      .arg(last);
+            if (before > PairingSlackMs && sentLate > SoakGapMs / 2)
+                StaleReadLate << head + answer + inFlight + early
+                                     + QStringLiteral(", sent by the simulator %1 ms late").arg(sentLate);
+            else if (before > PairingSlackMs)
+                Found(Stale, head + answer + inFlight + early);
+        }
+        if (FPolling && device == FPollLast && faults.isEmpty() && serial >= FPollTurnFirst && (cmd == 1 || cmd == 3))
+            FPollTurnRead = true;
         if (FDelivered && FDelivered->Device == device && FDelivered->Command == cmd && FDelivered->Serial == serial)
             FDelivered.reset();
         if (FArrived && FArrived->Device == device && FArrived->Command == cmd && FArrived->Serial == serial) {
@@ -477,8 +703,8 @@ private:
     {
         const soak::TAnswer a = soak::AnswerIn(aFrame);
         FHanded = a;
-        if (a.Serial < FRequestStart || a.Serial > FWrites.size())
-            return; // another request's: the network must not store it (CheckStored)
+        if (a.Serial < FRequestStart || a.Serial > FWrites.size() || a.Device != FRequestDevice)
+            return; // another request's or device's: the network must not store it (CheckStored)
         ++Delivered;
         FDelivered = a;
     }
@@ -493,7 +719,12 @@ private:
             FReception = aBytes;
             FReceptionFirst = FRequestStart;
             FReceptionLast = FWrites.size();
+            FReceptionDevice = FRequestDevice;
+            FReceptionCommand = FRequestCommand;
             FReceiving = true;
+            // The rest of the answer comes while the loop stands still.
+            if (FStalls.Chance(StallBetweenAnswerBytes))
+                FStalls.Stall(TStalls::BetweenAnswerBytes);
             break;
         case cst_RX:
             if (FReceiving)
@@ -513,7 +744,19 @@ private:
             return;
         FReceiving = false;
         const soak::TAnswer a = soak::AnswerIn(FReception);
-        if (a.Serial < FReceptionFirst || a.Serial > FReceptionLast)
+        if (a.Serial < 0) {
+            // Detection and writes: a good answer of the device asked to the command asked.
+            THARTFrame f;
+            if (ParseHARTFrame(FReception, f) == hferr_NONE && f.Kind == THARTFrameKind::Reply && f.ResponseCode == 0
+                && int(f.Command) == FReceptionCommand && (f.Command < 1 || f.Command > 3)
+                && SoakDeviceOf(f) == FReceptionDevice && FReceptionDevice >= 0) {
+                CheckDropped();
+                ++ArrivedOther;
+                FArrivedOther = soak::TAnswer{0, FReceptionDevice, f.Command};
+            }
+            return;
+        }
+        if (a.Serial < FReceptionFirst || a.Serial > FReceptionLast || a.Device != FReceptionDevice)
             return;
         CheckDropped();
         ++Arrived;
@@ -522,6 +765,14 @@ private:
 
     void CheckDropped()
     {
+        if (FArrivedOther) {
+            Found(NotTaken, QStringLiteral("line %1: the good answer of device %2 to command %3 arrived whole and the "
+                                           "network did not take it")
+                                .arg(FIndex)
+                                .arg(FArrivedOther->Device)
+                                .arg(FArrivedOther->Command));
+            FArrivedOther.reset();
+        }
         if (FArrived) {
             Found(NotTaken, QStringLiteral("line %1: the good answer of device %2 to request %3 (command %4) arrived "
                                            "whole and the network did not take it")
@@ -594,19 +845,111 @@ private:
         }
     }
 
+    // On the simulator's thread: a request the random faults left alone may still meet
+    // one of these: another device's late answer ahead of its own (commands 1 to 3,
+    // whose values tell the device), a damaged data byte, or its answer in two pieces
+    // (no fault: a line may deliver an answer so).
+    THartSimFault LineFault(const THARTFrame &aRequest, int aSerial)
+    {
+        THartSimFault f;
+        const int pick = std::uniform_int_distribution<int>(0, 999)(FLineRng);
+        const int device = SoakDeviceOf(aRequest);
+        if (pick < 60 && aRequest.Command >= 1 && aRequest.Command <= 3 && device >= 0) {
+            const int other = (device + 1 + std::uniform_int_distribution<int>(0, 1)(FLineRng)) % 3;
+            static const std::vector<THartSimDevice> devices = SoakDevices();
+            const THartSimDevice &d = devices[size_t(other)];
+            THARTFrame answer;
+            answer.Kind = THARTFrameKind::Reply;
+            answer.LongFrame = aRequest.LongFrame;
+            answer.Primary = aRequest.Primary;
+            answer.ShortAddress = d.PollingAddress;
+            answer.Laddress = d.LongAddress();
+            answer.Command = aRequest.Command;
+            answer.Data = soak::ReplyData(aRequest.Command, std::max(aSerial - 1, 1), other);
+            answer.Preambles = 5;
+            f.Interloper = BuildHARTFrame(answer);
+            f.InterloperMs = 5 + std::uniform_int_distribution<int>(0, 35)(FLineRng);
+            ++Interlopers;
+            ++Injected;
+        } else if (pick < 100) {
+            f.CorruptDataByte = std::uniform_int_distribution<int>(0, 63)(FLineRng);
+            ++DamagedData;
+            ++Injected;
+        } else if (pick < 200) {
+            f.SplitAfter = 1 + std::uniform_int_distribution<int>(0, 15)(FLineRng);
+            f.SplitMs = 1 + std::uniform_int_distribution<int>(0, SoakGapMs / 2 - 1)(FLineRng);
+        }
+        return f;
+    }
+
+    // A new request of the polling walk: from one device the walk goes on to the next
+    // ticked one in the list's order, leaving none out; a device it leaves whose PV it
+    // read in this turn holds that PV.
+    void PollingRequest(int aDevice)
+    {
+        if (aDevice == FPollLast)
+            return;
+        if (FPollLast >= 0) {
+            QList<int> order;
+            for (int i = 0; i < Net->PollingListCount(); ++i)
+                if (const TPollingListItem *item = Net->PollingListItem(i))
+                    if (THART_Generic *e = Net->GetDevice(uint8_t(item->fDev_index)))
+                        order << DeviceOf(e);
+            const auto at = order.indexOf(FPollLast);
+            const int expected = at >= 0 && !order.isEmpty() ? order[(at + 1) % order.size()] : aDevice;
+            if (aDevice != expected)
+                Found(Skipped, QStringLiteral("line %1: polling went from device %2 to device %3, leaving out device %4")
+                                   .arg(FIndex)
+                                   .arg(FPollLast)
+                                   .arg(aDevice)
+                                   .arg(expected));
+            THART_Generic *left = nullptr;
+            for (int i = 0; i < Net->GetDeviceCount(); ++i)
+                if (THART_Generic *e = Net->GetDevice(uint8_t(i)); e && DeviceOf(e) == FPollLast)
+                    left = e;
+            // The PV this turn read is the one the block holds when the walk leaves it.
+            const float pv = left ? soak::ReadBlock(*left).Values[soak::fPV] : 0.0f;
+            const soak::TOrigin o = soak::OriginOf(pv);
+            if (left && FPollTurnRead && (o.Device != FPollLast || o.Field != soak::fPV || o.Serial < FPollTurnFirst))
+                Found(Invalid, QStringLiteral("line %1: polling left device %2 holding PV %3 after reading it in "
+                                              "requests from %4 on")
+                                   .arg(FIndex)
+                                   .arg(FPollLast)
+                                   .arg(soak::Describe(pv))
+                                   .arg(FPollTurnFirst));
+            ++PollingTurns;
+        }
+        FPollLast = aDevice;
+        FPollTurnFirst = FWrites.size();
+        FPollTurnRead = false;
+    }
+
     int FIndex;
     std::mt19937 FRng;
     THartSimRandomFaults FFaults; // drawn on the simulator's thread only
+    std::mt19937 FLineRng;        // the simulator's thread's too
+    TStalls &FStalls;             // the main thread's
+    int FQuietWaitSeen = 0;       // the kind of quiet wait the driver saw last (0: none)
+    int FRequestDevice = -1;      // the device the request in flight is for
+    int FRequestCommand = -1;     // and its command
+    int FReceptionCommand = -1;
+    std::optional<soak::TAnswer> FArrivedOther; // a good answer to detection or a write, not yet taken
+    int FReceptionDevice = -1;    // and the one of the request a reception began in
+    int FPollLast = -1;           // the device of the polling walk's last request
+    qsizetype FPollTurnFirst = 0;  // the number of the turn's first request
+    bool FPollTurnRead = false;    // its PV was read and stored in this turn
     std::atomic<int> FServing{0};
     // When each request was written, and when the simulator read it: its answers come
     // a turnaround or a late answer's delay after it read the request.
     struct TRead
     {
         std::chrono::steady_clock::time_point At, SimulatorFree;
+        int AnswerMs = 0;
     };
     QList<std::chrono::steady_clock::time_point> FWrittenAt; // as FWrites
     std::mutex FReadMutex;
     std::vector<TRead> FReads; // by the request's number
+    std::vector<std::chrono::steady_clock::time_point> FSentAt; // when its answer was sent whole, by the request's number
     std::chrono::steady_clock::time_point FSimulatorFree;
     TLogModel FLog;
     TLineTrace FTrace;
@@ -636,20 +979,22 @@ std::string FirstOf(const QStringList &aFaults)
 
 } // namespace
 
-TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAndNoCrash)
+TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValueNoHangAndNoCrash)
 {
     const QByteArray fixed = qgetenv("VERIMO_SOAK_SEED");
     const auto seed = fixed.isEmpty() ? uint32_t(std::random_device{}()) : fixed.toUInt();
     const QByteArray wanted = qgetenv("VERIMO_SOAK_FAULTS");
     const int faults = wanted.isEmpty() ? 10000 : wanted.toInt();
+    const bool stallsOn = qgetenv("VERIMO_SOAK_STALLS") != "0";
     std::cout << "soak: seed " << seed << " (VERIMO_SOAK_SEED=" << seed << " replays it), " << faults
-              << " faults on " << SoakLines << " lines" << std::endl;
+              << " faults on " << SoakLines << " lines, stalls " << (stallsOn ? "on" : "off") << std::endl;
+    TStalls stalls(seed ^ 0x57A11u, stallsOn);
     SCOPED_TRACE(testing::Message() << "seed " << seed << " (VERIMO_SOAK_SEED replays it)");
     QElapsedTimer runTime;
     runTime.start();
     std::vector<std::unique_ptr<TSoakLine>> lines;
     for (int i = 0; i < SoakLines; ++i) {
-        lines.push_back(std::make_unique<TSoakLine>(i, seed + uint32_t(i) * 7919u));
+        lines.push_back(std::make_unique<TSoakLine>(i, seed + uint32_t(i) * 7919u, stalls));
         lines.back()->FaultTarget = (faults + SoakLines - 1) / SoakLines;
         QString error;
         ASSERT_TRUE(lines.back()->Start(error)) << error.toStdString();
@@ -661,12 +1006,13 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     });
     driver.start(2);
     const bool ended = testutil::waitFor(
-        [&] { return std::all_of(lines.begin(), lines.end(), [](const auto &l) { return l->Done; }); }, 15 * 60 * 1000);
+        [&] { return std::all_of(lines.begin(), lines.end(), [](const auto &l) { return l->Done; }); }, 45 * 60 * 1000);
     driver.stop();
-    ASSERT_TRUE(ended) << "the soak did not end within 15 minutes";
+    ASSERT_TRUE(ended) << "the soak did not end within 45 minutes";
 
-    int injected = 0, checked = 0, delivered = 0, arrived = 0, taken = 0;
-    QStringList wrong, stale, hangs, otherCommand, dropped, notTaken, staleReadLate;
+    int injected = 0, checked = 0, delivered = 0, arrived = 0, taken = 0, arrivedOther = 0, takenOther = 0, resends = 0, turns = 0, interlopers = 0,
+        damaged = 0;
+    QStringList wrong, stale, hangs, otherCommand, dropped, notTaken, staleReadLate, skipped, invalid;
     for (auto &line : lines) {
         line->Step(); // the last checks
         injected += line->Injected;
@@ -674,6 +1020,8 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
         delivered += line->Delivered;
         arrived += line->Arrived;
         taken += line->Taken;
+        arrivedOther += line->ArrivedOther;
+        takenOther += line->TakenOther;
         wrong += line->Wrong;
         stale += line->Stale;
         staleReadLate += line->StaleReadLate;
@@ -681,19 +1029,33 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
         otherCommand += line->OtherCommand;
         dropped += line->Dropped;
         notTaken += line->NotTaken;
+        skipped += line->Skipped;
+        invalid += line->Invalid;
+        resends += line->Resends;
+        turns += line->PollingTurns;
+        interlopers += line->Interlopers;
+        damaged += line->DamagedData;
         std::cout << "line: " << line->Detections << " detections, " << line->Batches << " batches, "
                   << line->Pollings << " pollings, " << line->Injected << " faults, " << line->Checked
                   << " stored answers checked, " << line->Delivered << " good answers delivered, " << line->Arrived
-                  << " arrived whole, " << line->Taken << " of them taken\n";
+                  << " arrived whole, " << line->Taken << " of them taken, " << line->Resends << " resends, "
+                  << line->PollingTurns << " polling turns\n";
     }
+    std::cout << "soak: " << arrivedOther << " good answers to detection and writes arrived whole, " << takenOther
+              << " of them taken; " << interlopers << " late answers of another device, " << damaged
+              << " answers with a damaged data byte, " << resends << " resends, " << turns << " polling turns; stalls: "
+              << stalls.Count[TStalls::InQuietWait] << " in a quiet wait, " << stalls.Count[TStalls::BeforeHeldBackSend]
+              << " around a held-back send, " << stalls.Count[TStalls::BetweenAnswerBytes]
+              << " between an answer's bytes, " << stalls.Count[TStalls::DuringResend] << " during a resend, "
+              << stalls.Count[TStalls::Anywhere] << " anywhere, " << stalls.TotalMs / 1000 << " s in all" << std::endl;
     std::cout << "soak: seed " << seed << ", " << injected << " faults, " << checked << " stored answers checked, "
               << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << arrived
               << " good answers arrived whole at the transport, " << taken << " of them taken by the network, "
               << stale.size()
-              << " stale (" << staleReadLate.size() << " more read late, not counted), " << wrong.size() << " wrong, "
+              << " stale (" << staleReadLate.size() << " more read or sent late, not counted), " << wrong.size() << " wrong, "
               << otherCommand.size() << " under another command, " << runTime.elapsed() / 1000 << " s" << std::endl;
     if (!staleReadLate.isEmpty())
-        std::cout << "not counted, stale answers to requests the simulator read late (a busy machine): "
+        std::cout << "not counted, stale answers to requests the simulator read or sent late (a busy machine): "
                   << FirstOf(staleReadLate) << std::endl;
     for (auto &line : lines)
         if (!line->FirstFinding.isEmpty())
@@ -704,9 +1066,21 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsLeaveNoStaleOrWrongValueNoHangAnd
     EXPECT_GT(delivered, faults / 4);
     EXPECT_GT(arrived, faults / 4);
     EXPECT_EQ(taken, arrived) << "good answers that arrived whole and were not taken: " << FirstOf(notTaken);
+    EXPECT_EQ(takenOther, arrivedOther) << "good answers that arrived whole and were not taken: " << FirstOf(notTaken);
+    EXPECT_GT(arrivedOther, faults / 100);
     EXPECT_TRUE(hangs.isEmpty()) << hangs.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(stale.isEmpty()) << "stale values: " << FirstOf(stale);
     EXPECT_TRUE(wrong.isEmpty()) << "wrong values: " << FirstOf(wrong);
     EXPECT_TRUE(otherCommand.isEmpty()) << "answers stored under another command: " << FirstOf(otherCommand);
     EXPECT_TRUE(dropped.isEmpty()) << "good answers not stored: " << FirstOf(dropped);
+    EXPECT_TRUE(skipped.isEmpty()) << "polling cycles that left out a device: " << FirstOf(skipped);
+    EXPECT_TRUE(invalid.isEmpty()) << "devices left by polling with a PV not of their turn: " << FirstOf(invalid);
+    // Every fault class ran.
+    EXPECT_GT(interlopers, faults / 100);
+    EXPECT_GT(damaged, faults / 100);
+    EXPECT_GT(resends, faults / 100);
+    EXPECT_GT(turns, faults / 100);
+    for (int place = 0; stallsOn && place < TStalls::PlaceCount; ++place) {
+        EXPECT_GT(stalls.Count[size_t(place)], 0) << "no stall at place " << place;
+    }
 }

@@ -51,6 +51,16 @@ struct THartSimFault
     int ResponseCode = -1;       // answer with this code (-1: the device's own answer)
     int DropFirst = 0;
     int Times = 0;               // 0: every request after the dropped ones
+    // This byte of the reply's data (counted modulo its length) is damaged after the
+    // check byte was computed, so the check byte no longer fits; -1: none.
+    int CorruptDataByte = -1;
+    // Bytes of another device's late answer, sent InterloperMs after the request and
+    // before the reply (whose DelayMs still counts from the request).
+    QByteArray Interloper{};
+    int InterloperMs = 0;
+    // The reply goes out in two writes, SplitMs apart, the first with SplitAfter bytes.
+    int SplitAfter = 0;
+    int SplitMs = 0;
 
     // Counts kept while the fault is in use.
     int Dropped = 0;

@@ -262,6 +262,12 @@ void THartSimulator::SetOnLog(TLogEvent handler)
     FOnLog = std::move(handler);
 }
 
+void THartSimulator::SetOnReplySent(TReplySentEvent handler)
+{
+    std::lock_guard lock(FMutex);
+    FOnReplySent = std::move(handler);
+}
+
 // Called with FMutex held.
 void THartSimulator::Log(const QString &line)
 {
@@ -449,12 +455,21 @@ bool THartSimulator::Answer(const THARTFrame &request, TOutgoing &out)
         return false;
     }
     if (fault) {
+        if (fault->CorruptDataByte >= 0 && !frame.Data.isEmpty()) {
+            // The data ends just before the check byte.
+            const qsizetype at = bytes.size() - 1 - frame.Data.size() + fault->CorruptDataByte % frame.Data.size();
+            bytes[at] = char(bytes[at] ^ 0x5A);
+        }
         if (fault->CorruptChecksum)
             bytes[bytes.size() - 1] = char(bytes.back() ^ 0xFF);
         if (fault->TruncateBytes > 0)
             bytes.chop(std::min<qsizetype>(fault->TruncateBytes, bytes.size()));
         bytes.prepend(fault->Garbage);
         out.DelayMs = std::max(0, fault->DelayMs);
+        out.Interloper = fault->Interloper;
+        out.InterloperMs = std::max(0, fault->InterloperMs);
+        out.SplitAfter = fault->SplitAfter;
+        out.SplitMs = std::max(0, fault->SplitMs);
     }
     if (bytes.isEmpty())
         return false;
@@ -518,10 +533,35 @@ void THartSimulator::Send(const TOutgoing &out)
 {
     if (FPaced && !WaitUntil(out.HoldUntil))
         return;
-    if (out.DelayMs > 0 && !WaitUntil(steady_clock::now() + milliseconds(out.DelayMs)))
+    const auto heard = steady_clock::now();
+    if (!out.Interloper.isEmpty()) {
+        if (!WaitUntil(heard + milliseconds(out.InterloperMs)))
+            return;
+        if (!WriteAll(out.Interloper.constData(), int(out.Interloper.size())))
+            return;
+    }
+    if (out.DelayMs > 0 && !WaitUntil(heard + milliseconds(out.DelayMs)))
         return;
+    const auto sent = [this, &out] {
+        TReplySentEvent handler;
+        {
+            std::lock_guard lock(FMutex);
+            handler = FOnReplySent;
+        }
+        if (handler)
+            handler(out.Device);
+    };
     if (!FPaced) {
-        WriteAll(out.Bytes.constData(), int(out.Bytes.size()));
+        const auto first = int(std::clamp<qsizetype>(out.SplitAfter, 0, out.Bytes.size()));
+        if (first > 0 && first < out.Bytes.size()) {
+            if (!WriteAll(out.Bytes.constData(), first) || !WaitUntil(steady_clock::now() + milliseconds(out.SplitMs)))
+                return;
+            if (WriteAll(out.Bytes.constData() + first, int(out.Bytes.size()) - first))
+                sent();
+            return;
+        }
+        if (WriteAll(out.Bytes.constData(), int(out.Bytes.size())))
+            sent();
         return;
     }
     // Each byte leaves when its character time is over, as the last bit of it
@@ -533,6 +573,7 @@ void THartSimulator::Send(const TOutgoing &out)
         if (!WriteAll(out.Bytes.constData() + i, 1))
             return;
     }
+    sent();
 }
 
 bool THartSimulator::WriteAll(const char *data, int count)

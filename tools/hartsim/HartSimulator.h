@@ -92,6 +92,9 @@ public:
     // A line of what goes on (a request, a reply, a fault applied).
     using TLogEvent = std::function<void(const QString &line)>;
     void SetOnLog(TLogEvent handler);
+    // Called on the simulator's thread once a reply's last byte is written.
+    using TReplySentEvent = std::function<void(int device)>;
+    void SetOnReplySent(TReplySentEvent handler);
 
 private:
     struct TDeviceSlot
@@ -105,6 +108,10 @@ private:
         QByteArray Bytes;
         int DelayMs = 0;
         int Device = -1;
+        QByteArray Interloper;
+        int InterloperMs = 0;
+        int SplitAfter = 0;
+        int SplitMs = 0;
         std::chrono::steady_clock::time_point HoldUntil{}; // paced: not before the request's line time
     };
 
@@ -128,6 +135,7 @@ private:
     QString FErrorString;
     QString FPortName;
     TLogEvent FOnLog;
+    TReplySentEvent FOnReplySent;
     TFaultScript FFaultScript;
     int FInjectedFaults = 0;
 

@@ -649,6 +649,70 @@ TEST_F(SerialEngine, TheNextWriteWaitsForAQuietLineOnlyWhereAnAnswerMayStillCome
     }
 }
 
+// A busy event loop leaves bytes with the system that the port has not fetched yet.
+// Whatever arrived before a frame goes out is never taken for that frame's answer: on
+// every path that writes one, the frame waits until those bytes are fetched and
+// discarded and the line has been quiet for one gap.
+TEST_F(SerialEngine, NoFrameGoesOutWhileBytesThatCameBeforeItAreStillWithTheSystem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> before;
+        std::function<bool()> next; // "0E" comes in before its frame would go out
+        int writesWhileHeld;        // of the next step
+    };
+    const auto answered = [&] {
+        ASSERT_TRUE(E.Send(Bytes("0102")));
+        F.Serial->Receive(Bytes("0A"));
+        ASSERT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+    };
+    const auto hold = [&] { F.Serial->Hold(Bytes("0E")); };
+    const Case cases[] = {
+        {"a request", answered, [&] { hold(); return E.Send(Bytes("0304")); }, 0},
+        {"a resend", answered, [&] { hold(); return E.ReSendLastFrame(); }, 0},
+        // The quiet wait's timer runs out before the loop fetched the bytes.
+        {"a held-back request", [&] { answered(); E.AnswerRefused(); },
+         [&] {
+             const bool sent = E.Send(Bytes("0304"));
+             hold();
+             return sent;
+         },
+         0},
+        {"a retry after a time-out", [&] { E.SetMaxRetryCount(1); },
+         [&] {
+             const bool sent = E.Send(Bytes("0304"));
+             hold();
+             return sent;
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        E.SetMaxRetryCount(5);
+        F.Rec.Clear();
+        c.before();
+        if (HasFatalFailure())
+            return;
+        Settle(60);
+        F.Serial->Trace.clear();
+        F.Rec.Clear();
+        ASSERT_TRUE(c.next());
+        Settle(200); // several gaps and time-outs
+        EXPECT_EQ(Writes().size(), c.writesWhileHeld);
+        EXPECT_EQ(F.Rec.Outcomes(), 0);
+        F.Serial->Fetch();
+        EXPECT_TRUE(testutil::waitFor([&] { return Writes().size() == c.writesWhileHeld + 1; }));
+        EXPECT_EQ(F.Rec.CountLines(QStringLiteral("WARNING")), 1);
+        EXPECT_TRUE(F.Rec.Lines().filter(QStringLiteral("WARNING")).value(0).endsWith(QStringLiteral("InputFrame: 0E")));
+        F.Serial->Receive(Bytes("0F"));
+        EXPECT_TRUE(testutil::waitFor([&] { return F.Rec.Outcomes() > 0; }));
+        EXPECT_EQ(F.Rec.Answers, QList<QByteArray>{Bytes("0F")});
+        E.LastFrameDiscard(); // whatever went wrong, the next case starts on a quiet line
+        Settle(100);
+    }
+}
+
 // ------------------------------------------------------------- port loss
 
 TEST_F(SerialEngine, ALostPortIsFailedALogLineAndOneReportUntilOpen)

@@ -64,15 +64,11 @@ struct GL200ServiceWindowOnSim : TGL200SimLineTest<>
         });
         if (HasFatalFailure())
             return;
-        Sim.SetFaultScript([this](int, const THARTFrame &request, int) -> std::optional<THartSimFault> {
-            QMutexLocker locker(&Lock);
-            Requests.append(Key(request));
-            return std::nullopt;
-        });
+        Written.Attach(Log);
     }
     void TearDown() override
     {
-        Sim.SetFaultScript({});
+        Written.Detach();
         TDevWindowFactory::Instance() = TDevWindowFactory{};
         TGL200SimLineTest<>::TearDown();
     }
@@ -87,20 +83,17 @@ struct GL200ServiceWindowOnSim : TGL200SimLineTest<>
             return QString::number(aRequest.Command);
         return QStringLiteral("%1/%2").arg(int(aRequest.Command)).arg(int(uint8_t(aRequest.Data[at])));
     }
-    bool HasRequests()
-    {
-        QMutexLocker locker(&Lock);
-        return !Requests.isEmpty();
-    }
-    // The requests the simulator received since the last call.
+    bool HasRequests() const { return Written.Any(); }
+    // The requests the window sent since the last call (a retry of one is no request of its own).
     QStringList TakeRequests()
     {
-        QMutexLocker locker(&Lock);
-        return std::exchange(Requests, {});
+        QStringList out;
+        for (const THARTFrame &r : Written.Take())
+            out << Key(r);
+        return out;
     }
 
-    QMutex Lock;
-    QStringList Requests;
+    hartnettest::TLineRequests Written;
     static void ShowPage(TGL200ServiceSettingsModifyForm *w, const QString &aCaption)
     {
         QTabWidget *pages = w->ServiceSettingsPageControl();
