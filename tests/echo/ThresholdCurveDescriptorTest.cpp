@@ -176,7 +176,7 @@ TEST(ThresholdCurveDescriptor, AGainMultiplierIsKnownOnceAReadAFileOrACopyGaveIt
     TThCDPtr loaded = ThCDNew();
     ASSERT_EQ(loaded->LoadFromFile(path, false), 1);
     EXPECT_EQ(known(loaded->UserSettingsSet()), (K{true, false, true, false}));
-    EXPECT_EQ(loaded->UserSettingsSet()->GainMultiplier(2), 3.5 + tSType_UserSet);
+    EXPECT_EQ(loaded->UserSettingsSet()->GainMultiplier(2), 3.5 + static_cast<int>(tSType_UserSet));
 }
 
 TEST(ThresholdCurveDescriptor, SaveUserSetOnlyAndAllSetsInOrder)
