@@ -122,9 +122,6 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
     FMeasureConfigFrm->RoundingGroup()->setVisible(has(TKx800Control::Rounding));
     FMeasureOptimalizeFrm->RezsuSzog_Combobox()->parentWidget()->setVisible(has(TKx800Control::SlopeAngle));
     FMeasureOptimalizeFrm->DistanceObject2_SpinEdit()->setEnabled(has(TKx800Control::Object2Distance));
-    // A member without the second object has no P30: the greyed row holds no value of it.
-    if (!has(TKx800Control::Object2Distance))
-        pagecontrols::ShowNotRead(FMeasureOptimalizeFrm->DistanceObject2_SpinEdit());
     FMeasureOptimalizeFrm->ManualEechoSelection_SpinEdit()->parentWidget()->setVisible(
         has(TKx800Control::ManualEchoSelection));
 
@@ -460,7 +457,7 @@ void THARTOstKV800PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     ShowSimulationGroup(show);
     if (!show)
         return;
-    FSimGroup->ShowEngineValues(ost, ParameterHolder());
+    FSimGroup->ShowEngineValues(ost);
     if (FSimGroup->property("tag").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
         FSimGroup->setProperty("tag", 1);
         FSimGroup->SimModeRefreshParamValuesFromDevGomb()->click();
@@ -493,7 +490,7 @@ void THARTOstKV800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 {
     THARTOstKx800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
     if (THART_OstGeneric *ost = OstEngine(); ost && ost->FCmdReceived == 180)
-        FSimGroup->ShowEngineValues(ost, nullptr); // the reply of 180 brought them
+        FSimGroup->ShowEngineValues(ost);
 }
 
 QString THARTOstKV800PrgWForm::SoftwareVersionText(double aP97)
