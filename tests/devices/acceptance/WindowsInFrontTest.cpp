@@ -78,9 +78,10 @@ struct WindowsInFront : TAcceptanceOnSim
                 opened.push_back(w);
         for (QWidget *w : opened)
             EXPECT_TRUE(KeptInFrontOf(w, Form.get())) << w->windowTitle().toStdString();
-        if (!opened.empty())
+        if (!opened.empty()) {
             EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [&](QWidget *w) { return activations.Activated(w); }))
                 << "none became active: " << opened.front()->windowTitle().toStdString();
+        }
         for (QWidget *w : opened)
             w->close();
         if (aPoll)
