@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../common/ResidentMemory.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,17 +53,6 @@ QByteArray SettingsReaderBench_Store(qint64 aBytes)
     return text;
 }
 
-double SettingsReaderBench_ResidentMB()
-{
-    FILE *f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 bool SettingsReaderBench_Write(const QString &aPath, const QByteArray &aBytes)
 {
@@ -80,12 +71,12 @@ void BM_IniFileReadEveryKey(benchmark::State &state)
     qint64 values = 0;
     double multiple = 0;
     for (auto _ : state) {
-        const double before = SettingsReaderBench_ResidentMB();
+        const double before = BenchResidentMiB();
         const TIniFile ini(path);
         for (const QString &section : ini.ReadSections())
             for (const QString &key : ini.ReadSection(section))
                 values += ini.ReadString(section, key, QString()).size();
-        multiple = (SettingsReaderBench_ResidentMB() - before) / (double(bytes.size()) / (1024.0 * 1024.0));
+        multiple = (BenchResidentMiB() - before) / (double(bytes.size()) / (1024.0 * 1024.0));
     }
     benchmark::DoNotOptimize(values);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);

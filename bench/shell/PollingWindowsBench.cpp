@@ -37,6 +37,8 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include "../common/ResidentMemory.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -236,18 +238,6 @@ void BM_PollingWithWindows(benchmark::State &state)
     }
 }
 
-// The process's resident memory now, in MiB.
-double PollingWindowsBench_ResidentMiB()
-{
-    FILE *f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Resident memory as a user's session has it: after detection, then with every device's
 // measurement window and trend window open (eight windows) and polled for two seconds, then
@@ -261,7 +251,7 @@ void BM_ResidentWithEightWindows(benchmark::State &state)
         if (const QString error = scene.Start(); !error.isEmpty())
             return state.SkipWithError(qPrintable(error));
         PollingWindowsBench_Run(1000);
-        const double detected = PollingWindowsBench_ResidentMiB();
+        const double detected = BenchResidentMiB();
         // The ticked devices' measurement windows show with polling.
         scene.Form->Action_AllTrendWindowOn->trigger();
         scene.Form->Action_PollingStartStop->trigger();
@@ -276,9 +266,9 @@ void BM_ResidentWithEightWindows(benchmark::State &state)
                     .arg(scene.Net->GetMeasWindowNumbers())
                     .arg(scene.Net->GetVisibleTrendWindowNumbers())
                     .arg(TPollingWindowsScene::ShownWindows())));
-        const double opened = PollingWindowsBench_ResidentMiB();
+        const double opened = BenchResidentMiB();
         PollingWindowsBench_Run(seconds * 1000);
-        const double polled = PollingWindowsBench_ResidentMiB();
+        const double polled = BenchResidentMiB();
         scene.StopPolling();
         state.counters["rss_detected_MiB"] = detected;
         state.counters["rss_eight_windows_MiB"] = opened;
