@@ -227,30 +227,36 @@ TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage
     EXPECT_EQ(Sim.Device(LT101).Tag, QStringLiteral("LT-101"));
 }
 
+// PT-202 silent from the request after its answer to a command, the others answering.
+THartSimulator::TFaultScript PT202SilentAfter(int aCommand)
+{
+    auto silent = std::make_shared<std::atomic<bool>>(false);
+    return [silent, aCommand](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+        if (aIndex != PT202)
+            return std::nullopt;
+        if (*silent) {
+            THartSimFault fault;
+            fault.Silent = true;
+            return fault;
+        }
+        *silent = aRequest.Command == aCommand;
+        return std::nullopt;
+    };
+}
+
 // PT-202's final assembly number, descriptor and message sent, the device silent from the
 // request after its answer to the number's write: the report of the ending says that the
 // number was written and the others were not (the long tag, which a HART 7 device gets with
 // the descriptor, among them), which stay marked; the next Send writes only them.
 TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrittenAndTheNextWritesTheRest)
 {
-    std::atomic<bool> silent{false};
     InWindow(PT202, [&](THARTGenericPrgWForm *w) {
         ASSERT_EQ(qobject_cast<THARTOstGenericPrgWForm *>(w), nullptr);
         Click(w, "FinalAssNumRdGomb");
         w->FinalAssNumEdit()->SetValue(4711);
         Type(w->DescriptorEdit(), QStringLiteral("NEW DESCRIPTOR"));
         Type(w->MessageEdit(), QStringLiteral("NEW MESSAGE"));
-        Sim.SetFaultScript([&silent](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
-            if (aIndex != PT202)
-                return std::nullopt;
-            if (silent) {
-                THartSimFault fault;
-                fault.Silent = true;
-                return fault;
-            }
-            silent = aRequest.Command == 19;
-            return std::nullopt;
-        });
+        Sim.SetFaultScript(PT202SilentAfter(19));
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!\r\nThe Send ended early.\r\nWritten to the "
                                                       "device: Final assembly number\r\nNot written, still marked for "
@@ -289,22 +295,11 @@ TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrit
 // the long tag as not written, which stays marked; the next Send writes only the long tag.
 TEST_F(ProgrammingWindowsOnSim, ASendCutBeforeTheLongTagSaysSoAndTheNextWritesOnlyIt)
 {
-    std::atomic<bool> silent{false};
     InWindow(PT202, [&](THARTGenericPrgWForm *w) {
         ASSERT_FALSE(w->LongTagGroup()->isHidden());
         Type(w->DescriptorEdit(), QStringLiteral("NEW DESCRIPTOR"));
         Type(w->LongTagEdit(), QStringLiteral("Tank 7 level"));
-        Sim.SetFaultScript([&silent](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
-            if (aIndex != PT202)
-                return std::nullopt;
-            if (silent) {
-                THartSimFault fault;
-                fault.Silent = true;
-                return fault;
-            }
-            silent = aRequest.Command == 18;
-            return std::nullopt;
-        });
+        Sim.SetFaultScript(PT202SilentAfter(18));
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Error: No answer!\r\nThe Send ended early.\r\nWritten to the "
                                                       "device: Descriptor\r\nNot written, still marked for the next "
