@@ -239,6 +239,8 @@ public:
     virtual void SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value) { (void)Value; }
     virtual void SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value) { (void)Value; }
     virtual void SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value) { (void)Value; }
+    // An apply the device object did not send: the window tells the user why.
+    virtual void ShowThresholdSettingsNotSent(const QString &aReason) { (void)aReason; }
 };
 
 // The factory calibration window.

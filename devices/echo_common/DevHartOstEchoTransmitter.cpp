@@ -66,8 +66,18 @@ void TDev_HartOstEchoTransmitter::ReadDevEchoMapData()
 void TDev_HartOstEchoTransmitter::ApplyThresholdSettingsToDevice()
 {
     // A set the engine may not send (never read, nothing loaded) starts nothing.
-    if (EchoRequestMayStart() && EchoEngine()->PrepareWriteTresholdCurveDescriptorInfo())
+    if (!EchoRequestMayStart())
+        return;
+    if (EchoEngine()->PrepareWriteTresholdCurveDescriptorInfo()) {
         StartEchoBatch(sys_stat_SendSettings);
+        return;
+    }
+    // A known set with a value the device cannot take: the window says which.
+    auto *engine = qobject_cast<THART_OstEchoTransmitter *>(EchoEngine());
+    if (!FEchoMapWindow || !engine || !engine->ThresholdSetKnown() || engine->HasThresholdDescriptorPage())
+        return;
+    if (const QString why = engine->ThresholdWriteSetNotSendableReasonFromUser(); !why.isEmpty())
+        FEchoMapWindow->ShowThresholdSettingsNotSent(why);
 }
 
 void TDev_HartOstEchoTransmitter::ReadThresholdSettingsFromDevice()

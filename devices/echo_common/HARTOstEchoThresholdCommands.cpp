@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 using namespace hartbatch;
 
@@ -43,10 +44,22 @@ void ThAppendFloatLE(QByteArray &aBody, float aValue)
     aBody.append(b, 4);
 }
 
-// A double as the float the body carries: 0.0 when it is not finite.
+// Finite and within what a single holds: a larger double would go out as infinity.
+bool ThFitsSingle(double aValue)
+{
+    return std::isfinite(aValue) && std::fabs(aValue) <= double(std::numeric_limits<float>::max());
+}
+
+// A double as the float the body carries; the set was checked sendable, so every value
+// fits (0.0 stands only where that check was bypassed).
 float ThWireFloat(double aValue)
 {
-    return std::isfinite(aValue) ? float(aValue) : 0.0f;
+    return ThFitsSingle(aValue) ? float(aValue) : 0.0f;
+}
+
+QString ThNumber(double aValue)
+{
+    return QString::number(aValue, 'g', 15);
 }
 
 // ThClampAD4095: gain × AD + offset truncated and held to 0..4095; nothing when not finite.
@@ -87,8 +100,9 @@ bool THART_OstEchoTransmitter::ThresholdManagementCmd_ReadFactoryDefaultDataSet(
 
 bool THART_OstEchoTransmitter::ThresholdManagementCmd_CMD154(uint8_t aFunctionCode)
 {
-    if (aFunctionCode == ThWriteActiveSet && !ThresholdWriteSetSendable())
-        return QueryRefused(tr("The threshold set has no start, mid or end point, or a value that cannot be sent!"));
+    if (aFunctionCode == ThWriteActiveSet)
+        if (const QString why = ThresholdWriteSetNotSendableReason(); !why.isEmpty())
+            return QueryRefused(why);
     if (!BeginLongRequest(154))
         return false;
     FLastRDWRIndex = aFunctionCode;
@@ -172,31 +186,60 @@ bool THART_OstEchoTransmitter::ThresholdWriteSetSendableFromUser() const
     return ThresholdSetSendable(true);
 }
 
+QString THART_OstEchoTransmitter::ThresholdWriteSetNotSendableReason() const
+{
+    return ThresholdSetNotSendableReason(FEnabledInitCurrentActiveSetFromUser);
+}
+
+QString THART_OstEchoTransmitter::ThresholdWriteSetNotSendableReasonFromUser() const
+{
+    return ThresholdSetNotSendableReason(true);
+}
+
 bool THART_OstEchoTransmitter::ThresholdSetKnown() const
 {
     return FThresholdCurveDescriptorSettings && FThresholdCurveDescriptorSettings->Valid();
 }
 
-bool THART_OstEchoTransmitter::ThresholdSetSendable(bool aFromUser) const
+QString THART_OstEchoTransmitter::ThresholdSetNotSendableReason(bool aFromUser) const
 {
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     if (!ThresholdSetKnown())
-        return false;
+        return tr("The threshold settings have been neither read from the device nor loaded from a file.");
     const TTHSettingsType *set = aFromUser ? d->UserSettingsSet() : d->CurrentActiveSet();
     const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
     if (main->Count() < ThMainPoints)
-        return false;
+        return tr("The main threshold has no start, mid or end point.");
+    // Every real goes out as a single: a larger one would reach the device as infinity.
+    const auto single = [](const QString &aWhat, double aValue) {
+        return tr("%1 (%2) cannot be sent: the device takes numbers from -%3 to %3 only.")
+            .arg(aWhat, ThNumber(aValue), QString::number(double(std::numeric_limits<float>::max()), 'g', 7));
+    };
+    for (int k = 0; k < 4; ++k)
+        if (set->GainMultiplierKnown(k) && !ThFitsSingle(set->GainMultiplier(k)))
+            return single(tr("The gain multiplier %1").arg(k + 1), set->GainMultiplier(k));
+    if (!ThFitsSingle(set->Aut_width_abs()))
+        return single(tr("The automatic width"), set->Aut_width_abs());
     // The active set's gain once the user set is copied in is the user set's.
     const double gain = aFromUser ? d->GetAktUserGainValue() : d->GetAktCurrentGainValue();
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
+        const bool masks = list == set->MaskThresholdSettings();
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i) {
             const TThresholdSettingsItem *item = items->GetItem(i);
+            const QString name = item->CaptionName().isEmpty() ? tr("threshold item %1").arg(item->TSItemID())
+                                                               : QStringLiteral("\"%1\"").arg(item->CaptionName());
             if (!ThresholdItemDeviceAD(item, gain, item->ADCOffset()))
-                return false;
+                return tr("The AD value of %1 cannot be computed: the gain or the threshold offset is no number.")
+                    .arg(name);
+            // A disabled mask goes out at distance 0.0 whatever it holds.
+            if ((!masks || item->Enabled()) && !ThFitsSingle(item->DistValue()))
+                return single(tr("The distance of %1").arg(name), item->DistValue());
+            if (masks && !ThFitsSingle(item->DistWidthValue()))
+                return single(tr("The width of %1").arg(name), item->DistWidthValue());
         }
     }
-    return true;
+    return {};
 }
 
 bool THART_OstEchoTransmitter::PutThresholdSetBody()

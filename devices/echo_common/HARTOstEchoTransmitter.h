@@ -212,11 +212,16 @@ public:
     bool ThresholdSetKnown() const;
     // Whether the set a function 16 body is built from (the user set while
     // FEnabledInitCurrentActiveSetFromUser is set, else the active set) can be sent:
-    // a known descriptor, the start, mid and end points, and a finite device AD for
-    // every point and mask. Changes nothing.
+    // a known descriptor, the start, mid and end points, a finite device AD for every
+    // point and mask, and every real the body carries (the multipliers given, the
+    // automatic width, the distances and widths) finite and within what a single
+    // holds. Changes nothing.
     bool ThresholdWriteSetSendable() const;
     // The same for the user set, as the user and calibration set writes send it.
     bool ThresholdWriteSetSendableFromUser() const;
+    // Why that set cannot be sent, for the user; empty when it can.
+    QString ThresholdWriteSetNotSendableReason() const;
+    QString ThresholdWriteSetNotSendableReasonFromUser() const;
     // The function 16 body (little-endian); false, with nothing appended, when the set
     // cannot be sent.
     bool PutThresholdSetBody();
@@ -486,5 +491,6 @@ private:
     bool FactoryResetAllowed();
     // Sets where the function 16 body comes from; whether that set can be sent.
     bool ThresholdWriteAllowed(bool aInitFromUser);
-    bool ThresholdSetSendable(bool aFromUser) const;
+    bool ThresholdSetSendable(bool aFromUser) const { return ThresholdSetNotSendableReason(aFromUser).isEmpty(); }
+    QString ThresholdSetNotSendableReason(bool aFromUser) const;
 };

@@ -304,16 +304,20 @@ bool THART_OstLNG700_2Wire::WriteSensorOffsetTable_Cmd143(uint8_t aPageIndex, bo
     return EndRequest(true);
 }
 
-bool THART_OstLNG700_2Wire::TableOffsetsSendable(bool aAllOffsetZero) const
+QString THART_OstLNG700_2Wire::TableOffsetsNotSendableReason(bool aAllOffsetZero) const
 {
     if (aAllOffsetZero)
-        return true;
+        return {};
     const TSensorOffsetCalTableItems *table = OffsetTable();
+    // A page carries a slot for each of its sensors: a sensor without a row would be
+    // sent an offset of 0 that nobody read or gave.
+    if (FAktSensorNumber > table->Count())
+        return tr("The table holds offsets for %1 sensors; the device has %2.").arg(table->Count()).arg(FAktSensorNumber);
     int16_t tenths = 0;
     for (int32_t i = 0; i < table->Count(); ++i)
         if (!OffsetTenths(table->GetItem(i), tenths))
-            return false;
-    return true;
+            return tr("The offset of sensor %1 cannot be sent!").arg(i + 1);
+    return {};
 }
 
 // ================================================================ firmware

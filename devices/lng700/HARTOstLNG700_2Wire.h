@@ -112,8 +112,14 @@ public:
     // An offset in degrees Celsius as command 143 sends it: tenths, truncated; false
     // when it has no such count.
     static bool CelsiusToOffsetTenths(double aCelsius, int16_t &aTenths);
-    // Whether every row the write loop sends has a count (all do with aAllOffsetZero).
-    bool TableOffsetsSendable(bool aAllOffsetZero) const;
+    // Whether every row the write loop sends has a count and, once the device has told
+    // its sensor count, every sensor has a row (all do with aAllOffsetZero).
+    bool TableOffsetsSendable(bool aAllOffsetZero) const
+    {
+        return TableOffsetsNotSendableReason(aAllOffsetZero).isEmpty();
+    }
+    // Why the table cannot be sent, for the user; empty when it can.
+    QString TableOffsetsNotSendableReason(bool aAllOffsetZero) const;
 
     // --- batch steps ---
     bool RdSelectedSensorParam() { return RdParam(3); }

@@ -342,6 +342,11 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
                               .arg(rows)
                               .arg(recordNumber),
                           aXmlRootItem);
+    // The table is sent for every sensor of the device: a file for fewer sensors would
+    // leave the others an offset nobody read or gave.
+    if (FLoadSensorCount >= 0 && rows < FLoadSensorCount)
+        return RefuseLoad(tr("The file holds offsets for %1 sensors; the device has %2.").arg(rows).arg(FLoadSensorCount),
+                          aXmlRootItem);
     WithinUpdate(*table, [&] {
         const bool autoUnits = table->AutoUnitDimByUnitCode();
         table->SetAutoUnitDimByUnitCode(false);

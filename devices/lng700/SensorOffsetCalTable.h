@@ -82,8 +82,9 @@ public:
     static constexpr int32_t MaxSensorNumber = 255;
     // What a file's rows may hold: a sensor number within 1..the device's sensor count
     // (1..MaxSensorNumber while it is not known), each number once and, for a known
-    // device, in its place (the device takes offsets by place); an offset within
-    // +/-MaxAbsOffset; an offset unit code, when given, of degrees Celsius.
+    // device, in its place (the device takes offsets by place) and one row for each of
+    // its sensors; an offset within +/-MaxAbsOffset; an offset unit code, when given, of
+    // degrees Celsius.
 
     TSensorOffsetCalTableItems *OffsetCalTable() const
     {

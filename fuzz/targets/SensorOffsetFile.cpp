@@ -1,8 +1,8 @@
 // The sensor offset table file, read and written in memory as the holder reads and
 // writes a file's bytes: a refused file leaves the table as it was and says why; every
 // row a load takes names a sensor once and holds an offset within the table's limits,
-// in degrees Celsius; for a device of four sensors the rows are its sensors in their
-// places; a loaded table saves and loads back to the same rows.
+// in degrees Celsius; for a device of four sensors the rows are its four sensors in
+// their places; a loaded table saves and loads back to the same rows.
 //
 // Input: the file as it is.
 
@@ -40,12 +40,13 @@ std::unique_ptr<TSensorOffsetCalTableHolder> NewOffsetFuzzHolder()
     return holder;
 }
 
-// Every row names a sensor (1..aSensors) once, in its place where aInPlace, with an
-// offset the device takes.
+// Every row names a sensor (1..aSensors) once, in its place where aInPlace (and then
+// every sensor has its row), with an offset the device takes.
 void CheckRowsWithinLimits(const TSensorOffsetCalTableItems &aTable, int32_t aSensors, bool aInPlace)
 {
     std::vector<bool> seen(size_t(aSensors) + 1, false);
     FUZZ_CHECK(aTable.Count() <= aSensors);
+    FUZZ_CHECK(!aInPlace || aTable.Count() == aSensors);
     for (int32_t i = 0; i < aTable.Count(); ++i) {
         const TSensorOffsetCalTableItem *row = aTable.GetItem(i);
         const int32_t id = row->NoIndex();

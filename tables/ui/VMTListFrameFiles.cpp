@@ -62,7 +62,9 @@ QString TVMTList_Frame::ChooseSaveFile(bool &Overwrite)
                                          Overwrite);
 }
 
-// A failed save shows no message: the file stays as it was.
+// A failed save says so with the system's reason (a read-only folder, a full disk): a
+// silent failure would let the user walk away believing the table was kept. The file on
+// disk stays as it was.
 void TVMTList_Frame::VMTSaveToFile()
 {
     vmtframefiles::TLoaderRelease<TVMTSaveAndLoader> release{FVMTSaveLoaders};
@@ -70,6 +72,10 @@ void TVMTList_Frame::VMTSaveToFile()
     FVMTSaveLoaders->SetDeviceInfo(FDeviceInfo.data());
     bool overwrite = false;
     const QString name = ChooseSaveFile(overwrite);
-    if (!name.isEmpty())
-        FVMTSaveLoaders->SaveToFile(name, overwrite);
+    if (name.isEmpty() || FVMTSaveLoaders->SaveToFile(name, overwrite) > 0)
+        return;
+    const QString reason = parfile::SaveErrorText(*FVMTSaveLoaders);
+    const QString failed = tr("The file saving failed!");
+    DialogService().MessageDlg(reason.isEmpty() ? failed : failed + QStringLiteral("\r\n") + reason, mtWarning,
+                               {mbOK});
 }

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ModalDialogHelper.h"
 #include "MySpinEdit.h"
 #include "ScriptedDialogService.h"
@@ -390,6 +391,28 @@ TEST(VMTFramesGen1, SaveForcesTheFiltersExtensionAndCancelAtOverwriteAsksAgain)
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
     EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
     EXPECT_TRUE(QFile::exists(f.Path("c.lin")));
+    EXPECT_EQ(f.Frame.VMTSaveLoaders()->SavingVMTHolder(), nullptr);
+}
+
+// A save that cannot write its file (a full disk here) says so with the system's reason,
+// as the other table frames do; the file there stays as it was.
+TEST(VMTFramesGen1, AFailedSaveSaysTheSystemsReasonAndKeepsTheOldFile)
+{
+    Gen1Files f;
+    f.Save("a.lin");
+    const QByteArray before = testutil::readFile(f.Path("a.lin"));
+    ASSERT_FALSE(before.isEmpty());
+    f.Table->AddNewItem(4, 40, QString());
+    f.Dialogs.ExpectSaveFile(f.Path("a.lin"), 1);
+    f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("The file already exists!"));
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file saving failed!\r\nFile too large"));
+    {
+        TFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Ok());
+        f.Frame.VMTSaveToFile();
+    }
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(testutil::readFile(f.Path("a.lin")), before);
     EXPECT_EQ(f.Frame.VMTSaveLoaders()->SavingVMTHolder(), nullptr);
 }
 

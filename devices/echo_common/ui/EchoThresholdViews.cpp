@@ -2,6 +2,8 @@
 
 #include "ThresholdSettingsListView.h"
 
+#include <QCoreApplication>
+
 TThresholdSettingsListView *NewEchoThresholdSettingsView(QWidget *aParent, const char *aName, bool aMask)
 {
     auto *view = new TThresholdSettingsListView(aParent);
@@ -16,4 +18,10 @@ TThresholdSettingsListView *NewEchoThresholdSettingsView(QWidget *aParent, const
     view->SetShowNotValid(true);
     view->ValueValidVisibilitySettings()->SetNotValidValueReplacmentText(QStringLiteral("-"));
     return view;
+}
+
+QString ThresholdSettingsNotSentText(const QString &aReason)
+{
+    const QString text = QCoreApplication::translate("EchoThresholdViews", "The threshold settings were not sent!");
+    return aReason.isEmpty() ? text : text + QStringLiteral("\r\n") + aReason;
 }

@@ -250,8 +250,24 @@ void THARTOstEchoTransmitterPrgWForm::RefreshThresholdSettingsGombClick()
 
 void THARTOstEchoTransmitterPrgWForm::SendThresholdSettingsGombClick()
 {
-    if (THART_OstEchoTransmitter *e = EchoEngine(); e && e->PrepareWriteTresholdCurveDescriptorInfo())
+    THART_OstEchoTransmitter *e = EchoEngine();
+    if (!e)
+        return;
+    if (e->PrepareWriteTresholdCurveDescriptorInfo()) {
         StartDeviceBatch(sys_stat_SendSettings);
+        return;
+    }
+    ShowThresholdSetNotSent();
+}
+
+void THARTOstEchoTransmitterPrgWForm::ShowThresholdSetNotSent()
+{
+    // The command 154 writes send the user set; a set never read keeps its buttons off.
+    THART_OstEchoTransmitter *e = EchoEngine();
+    if (!e || !e->ThresholdSetKnown() || e->HasThresholdDescriptorPage())
+        return;
+    if (const QString why = e->ThresholdWriteSetNotSendableReasonFromUser(); !why.isEmpty())
+        DialogService().MessageDlg(ThresholdSettingsNotSentText(why), mtWarning, {mbOK});
 }
 
 void THARTOstEchoTransmitterPrgWForm::LoadThresholdSettingsFromFileGombClick()

@@ -90,6 +90,9 @@ public:
     QPushButton *ResetThresholdSettingsGomb() const { return FResetThresholdGomb; }
     void RefreshThresholdSettingsGombClick();
     void SendThresholdSettingsGombClick();
+    // A threshold write the engine did not prepare: why, when the set is known and holds
+    // a value the device cannot take.
+    void ShowThresholdSetNotSent();
     virtual void ResetThresholdSettingsGombClick() {}
     void LoadThresholdSettingsFromFileGombClick();
     void SaveThresholdSettingsToFileGombClick();

@@ -950,6 +950,11 @@ void TT400EchoListMapWForm::Action_ApplyAndSendThresholdSettingsToDeviceExecute(
         OnApplyThresholdSettingsToDevice(this);
 }
 
+void TT400EchoListMapWForm::ShowThresholdSettingsNotSent(const QString &aReason)
+{
+    DialogService().MessageDlg(ThresholdSettingsNotSentText(aReason), mtWarning, {mbOK});
+}
+
 void TT400EchoListMapWForm::Action_ReadThresholdSettingsFromDeviceExecute()
 {
     if (!DeviceRequestPossible(OnReadThresholdSettingsFromDevice))

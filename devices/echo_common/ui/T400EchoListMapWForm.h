@@ -123,6 +123,7 @@ public:
     TEchoWinNotifyEvent OnWriteEchoInfoParamsToDevice;
     // The same four as a device controller sets them (IDevEchoMapWindow).
     void SetOnApplyThresholdSettingsToDevice(TDevWinNotify Value) override;
+    void ShowThresholdSettingsNotSent(const QString &aReason) override;
     void SetOnReadThresholdSettingsFromDevice(TDevWinNotify Value) override;
     void SetOnResetThresholdSettingsFromDevice(TDevWinNotify Value) override;
     void SetOnWriteEchoInfoParamsToDevice(TDevWinNotify Value) override;

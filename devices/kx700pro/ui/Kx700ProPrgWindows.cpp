@@ -354,8 +354,14 @@ bool THARTOstKx700ProPrgWForm::RelayBoxVisible() const { return FOutputsFrm->Rel
 
 void THARTOstKx700ProPrgWForm::SendThresholdSettingsToCalDataGombClick()
 {
-    if (THART_OstKx700Pro *e = Kx700ProEngine(); e && e->PrepareWriteTresholdCurveDescriptorInfoToCal())
+    THART_OstKx700Pro *e = Kx700ProEngine();
+    if (!e)
+        return;
+    if (e->PrepareWriteTresholdCurveDescriptorInfoToCal()) {
         StartDeviceBatch(sys_stat_SendSettings);
+        return;
+    }
+    ShowThresholdSetNotSent();
 }
 
 void THARTOstKx700ProPrgWForm::EchoFrameResetRequested()

@@ -889,13 +889,14 @@ void TOstLNG700_2WireUserCalWin::SendSensorOffsetTableGombClick()
 {
     if (!IsSensorOffsetTablePresent())
         return;
-    if (SensorOffsetTableCheckIsOk() && Engine()->PrepareWriteSensorOffsetTable(false, false)) {
+    const bool checked = SensorOffsetTableCheckIsOk();
+    if (checked && Engine()->PrepareWriteSensorOffsetTable(false, false)) {
         StartBatch(sys_stat_SendSettings);
         return;
     }
-    DialogService().MessageDlg(tr("Filling the calibration table is not correct!\r\nThe maximum allowed temperature "
-                                  "offset is +/- 5 Celsius degrees!\r\nPlease check the specified values and try "
-                                  "again."),
+    const QString warning = tr("Filling the calibration table is not correct!\r\nThe maximum allowed temperature "
+                               "offset is +/- 5 Celsius degrees!\r\nPlease check the specified values and try again.");
+    DialogService().MessageDlg(checked ? WithReason(warning, Engine()->TableOffsetsNotSendableReason(false)) : warning,
                                mtWarning, {mbOK});
 }
 
@@ -949,7 +950,8 @@ void TOstLNG700_2WireUserCalWin::LoadSensorOffsetTableFromFileGombClick()
         return;
     THART_OstLNG700_2Wire *e = Engine();
     // The file is checked against the device's sensors: a row for a sensor the device
-    // does not have refuses the file rather than being dropped unseen.
+    // does not have refuses the file rather than being dropped unseen, and a sensor
+    // without a row refuses it rather than being padded with an offset nobody gave.
     const int32_t sensors = e->GetAktSensorNumber();
     TSensorOffsetCalTableHolder *holder = e->SensorOffsetTable();
     if (holder->LoadFromFile(name, sensors) < 1) {
@@ -1086,8 +1088,14 @@ void TOstLNG700_2WireUserCalWin::SaveCalibrationToDevice()
         return;
     }
     FAllDataStorageForVerify->SetOffsetCalTable(e->OffsetTable());
-    if (e->PrepareWriteSensorOffsetTable(false, true))
+    if (e->PrepareWriteSensorOffsetTable(false, true)) {
         StartBatch(sys_stat_SendCalData);
+        return;
+    }
+    DialogService().MessageDlg(WithReason(tr("Error checking the calibration data!\r\nSaving the data is not possible!"
+                                             "\r\nCheck the data and try again!"),
+                                          e->TableOffsetsNotSendableReason(false)),
+                               mtError, {mbOK});
 }
 
 bool TOstLNG700_2WireUserCalWin::VerifySavedCalibration() const

@@ -18,6 +18,7 @@
 #include <QtEndian>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -280,6 +281,29 @@ TEST_P(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
              for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()})
                  set->SetGainMultiplier(0, NAN);
          }},
+        // Every real goes out as a single: beyond what one holds it would be infinity.
+        {"a mid distance of 1e300", [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()})
+                 MainOf(set)->GetItem(1)->SetDistValue(1e300);
+         }},
+        {"an enabled mask at a NaN distance", [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()}) {
+                 MasksOf(set)->GetItem(0)->SetEnabled(true);
+                 MasksOf(set)->GetItem(0)->SetDistValue(NAN);
+             }
+         }},
+        {"a mask width of -1e39", [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()})
+                 MasksOf(set)->GetItem(0)->SetDistWidthValue(-1e39);
+         }},
+        {"a gain multiplier of 1e300", [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()})
+                 set->SetGainMultiplier(3, 1e300);
+         }},
+        {"an automatic width of 1e39", [](TThresholdCurveDescriptorSettings &d) {
+             for (TTHSettingsType *set : {d.CurrentActiveSet(), d.UserSettingsSet()})
+                 set->SetAut_width_abs(1e39);
+         }},
     };
     const struct
     {
@@ -301,6 +325,7 @@ TEST_P(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
         FillActiveSet(d);
         d.CopyCurrentActiveSetToUser();
         spoil.Spoil(d);
+        EXPECT_FALSE(e->ThresholdWriteSetNotSendableReasonFromUser().isEmpty());
         EXPECT_FALSE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
         EXPECT_TRUE(e->GetOutgoingFrame().isEmpty());
         for (const auto &batch : batches) {
@@ -312,6 +337,26 @@ TEST_P(EchoThresholdCommands, ASetThatCannotBeSentBuildsNoFrameAndNoBatch)
             EXPECT_LE(e->BatchList().size(), before);
         }
     }
+}
+
+// The refusal names the value the device cannot take; a disabled mask goes out at
+// distance 0.0 whatever it holds, so its distance never refuses a set.
+TEST_P(EchoThresholdCommands, ARealTooLargeForASingleIsNamedAndADisabledMasksDistanceIsNotSent)
+{
+    auto e = Engine(208);
+    TThresholdCurveDescriptorSettings &d = *e->ThresholdCurveDescriptorSettings();
+    FillActiveSet(d);
+    MasksOf(d.CurrentActiveSet())->GetItem(0)->SetDistValue(1e300); // disabled
+    MainOf(d.CurrentActiveSet())->GetItem(1)->SetCaptionName(QStringLiteral("Main threshold - Mid Point"));
+    d.CopyCurrentActiveSetToUser();
+    EXPECT_TRUE(e->ThresholdWriteSetNotSendableReasonFromUser().isEmpty());
+    ASSERT_TRUE(e->ThresholdManagementCmd_WriteCurrentActiveSet());
+    EXPECT_FALSE(e->GetOutgoingFrame().contains(FloatLE(std::numeric_limits<float>::infinity())));
+
+    MainOf(d.UserSettingsSet())->GetItem(1)->SetDistValue(1e300);
+    EXPECT_EQ(e->ThresholdWriteSetNotSendableReasonFromUser(),
+              QStringLiteral("The distance of \"Main threshold - Mid Point\" (1e+300) cannot be sent: the device "
+                             "takes numbers from -3.402823e+38 to 3.402823e+38 only."));
 }
 
 TEST_P(EchoThresholdCommands, ShortRepliesAreRefused)

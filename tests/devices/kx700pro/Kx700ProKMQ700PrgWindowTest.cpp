@@ -23,6 +23,7 @@
 #include "MyDTMSubControls.h"
 #include "MyEMHCheckBox.h"
 #include "MyPHComboBox.h"
+#include "MySpinEdit.h"
 #include "PHV3BindingSettings.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
@@ -30,6 +31,7 @@
 #include "ParameterListResources.h"
 #include "RealParamItems.h"
 #include "ScriptedDialogService.h"
+#include "ThresholdSettingsItemEditForm.h"
 #include "VMTContainer.h"
 #include "VMTFrame.h"
 #include "VMTFrameV3.h"
@@ -542,6 +544,63 @@ TEST(Kx700ProKMQ700PrgWindow, ThresholdsAreSentOnlyOnceReadOrLoadedFromAFile)
         TKMQ700Window f;
         auto w = f.Make<THARTOstKMQ700PrgWForm>();
         echoprgwindowtest::ExpectThresholdSendWaitsForTheSet(f, w, 154);
+    }
+}
+
+// A distance typed in the item editor far beyond what a single holds would have gone out
+// as infinity: "Send Threshold settings" writes nothing and says which value the device
+// cannot take.
+template <class TFixture, class TWindowPtr>
+void ExpectADistanceTooLargeForASingleIsNotSentAndSaysWhy(TFixture &f, const TWindowPtr &w)
+{
+    THART_OstEchoTransmitter *e = w->EchoEngine();
+    ASSERT_NE(e, nullptr);
+    w->RefreshThresholdSettingsGombClick();
+    ASSERT_TRUE(f.Fix.WaitIdle(10000));
+    ASSERT_TRUE(e->ThresholdSetKnown());
+    TThresholdSettingsItem *mid = e->ThresholdCurveDescriptorSettings()
+                                      ->UserSettingsSet()
+                                      ->MainThresholdSettings()
+                                      ->ThresholdSettingsItems()
+                                      ->FoundItemByTSItemID(2);
+    ASSERT_NE(mid, nullptr);
+    {
+        TThresholdSettingsItemEditForm form;
+        form.SetThresholdSettingsItem(mid);
+        form.DistanceSPE->SetValue(1e300);
+        form.ApplyGombClick();
+    }
+    ASSERT_EQ(mid->DistValue(), 1e300);
+    const qsizetype sent = f.Fix.Line.Written.size();
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The threshold settings were not sent!\r\nThe distance of \"%1\" "
+                                                    "(1e+300) cannot be sent")
+                                         .arg(mid->CaptionName()));
+    w->SendThresholdSettingsGomb()->click();
+    EXPECT_TRUE(f.Fix.WaitIdle(10000));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    QByteArray infinity(4, '\0');
+    qToLittleEndian(std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity()), infinity.data());
+    for (qsizetype i = sent; i < f.Fix.Line.Written.size(); ++i) {
+        THARTFrame frame;
+        ASSERT_EQ(ParseHARTFrame(f.Fix.Line.Written[i], frame), hferr_NONE);
+        EXPECT_NE(frame.Command, 154);
+        EXPECT_FALSE(frame.Data.contains(infinity));
+    }
+}
+
+TEST(Kx700ProKMQ700PrgWindow, ADistanceTooLargeForASingleIsNotSentAndTheWindowSaysWhy)
+{
+    {
+        SCOPED_TRACE("Kx700Pro");
+        TKx700ProWindow f;
+        auto w = f.Make<THARTOstKx700ProPrgWForm>();
+        ExpectADistanceTooLargeForASingleIsNotSentAndSaysWhy(f, w);
+    }
+    {
+        SCOPED_TRACE("KMQ700");
+        TKMQ700Window f;
+        auto w = f.Make<THARTOstKMQ700PrgWForm>();
+        ExpectADistanceTooLargeForASingleIsNotSentAndSaysWhy(f, w);
     }
 }
 

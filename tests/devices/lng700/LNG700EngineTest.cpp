@@ -253,6 +253,26 @@ TEST(LNG700Engine, OffsetsWithoutATenthsCountBuildNothingAndPrepareNothing)
     EXPECT_TRUE(e->WriteSensorOffsetTable_Cmd143(0, false));
 }
 
+// Once the device has told its sensor count, a table without a row for each sensor is
+// not sent: the page would carry an offset of 0, which nobody read or gave, for the
+// sensors without one. Zero offsets asked for go out as ever.
+TEST(LNG700Engine, ATableWithoutARowForEverySensorOfTheDeviceIsNotSent)
+{
+    auto e = NewEngine();
+    ASSERT_EQ(Answer141(*e, TReply141{0, 0, 0, 4, 32, {200, 210, 220, 230}}), cerr_OK);
+    ASSERT_EQ(e->GetAktSensorNumber(), 4);
+    FillTable(*e, {0.1, 0.2});
+    EXPECT_EQ(e->TableOffsetsNotSendableReason(false), QStringLiteral("The table holds offsets for 2 sensors; the "
+                                                                      "device has 4."));
+    e->PrepareReadTempSensorsValues();
+    EXPECT_FALSE(e->PrepareWriteSensorOffsetTable(false, true));
+    EXPECT_EQ(e->BatchList().size(), 1u); // the list before stays as it was
+    EXPECT_TRUE(e->PrepareWriteSensorOffsetTable(true, true));
+    FillTable(*e, {0.3, 0.4});
+    EXPECT_TRUE(e->TableOffsetsNotSendableReason(false).isEmpty());
+    EXPECT_TRUE(e->PrepareWriteSensorOffsetTable(false, true));
+}
+
 TEST(LNG700Engine, ACalibrationModeRefusalEndsTheWriteWithRowsNotDownloaded)
 {
     auto e = NewEngine();

@@ -430,6 +430,44 @@ TEST_F(LNG700UserCalWin, ATableFileTheDeviceCannotTakeIsRefusedWithItsReasonAndA
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
+// A table file for fewer sensors than the device has is refused with its reason: taken,
+// it would have left the other sensors an offset of 0, which the Send then wrote.
+TEST_F(LNG700UserCalWin, ATableFileForFewerSensorsIsRefusedAndTheSendWritesOnlyTheOffsetsAsRead)
+{
+    Sim()->OffsetTenths = {3, -2, 7, 5};
+    Open();
+    EnterCalibrationMode();
+    ASSERT_EQ(Table()->Count(), 4);
+    QTemporaryDir dir;
+    const QString two = dir.filePath(QStringLiteral("two.dat"));
+    {
+        std::unique_ptr<TSensorOffsetCalTableHolder> other(NewObject<TSensorOffsetCalTableHolder>(nullptr));
+        TSensorOffsetCalTableItems *rows = other->OffsetCalTable();
+        rows->SetExtraValueUnit(QStringLiteral("°C"), 32);
+        for (int32_t i = 1; i <= 2; ++i) {
+            auto *row = static_cast<TSensorOffsetCalTableItem *>(rows->Add());
+            row->SetNoIndex(i);
+            row->SetExtraValue(0.1 * i);
+            row->SetExtraValueUnit(QStringLiteral("°C"), 32);
+        }
+        ASSERT_EQ(other->SaveToFile(two, true, false), 2);
+    }
+    Dialogs.ExpectOpenFile(two);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Failed to load file!\r\nPlease check the file and try again.\r\n"
+                                                  "The file holds offsets for 2 sensors; the device has 4."));
+    Win->LoadSensorOffsetTableFromFileGombClick();
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(Table()->Count(), 4);
+
+    const qsizetype sent = Fix.Line.Written.size();
+    Win->SendSensorOffsetTableGombClick();
+    ASSERT_TRUE(Fix.WaitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Fix.Line.WrittenCommands().mid(sent).contains(143));
+    EXPECT_EQ(Sim()->OffsetTenths, (std::vector<int16_t>{3, -2, 7, 5}));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 TEST_F(LNG700UserCalWin, ThePollingLedShowsThePollingState)
 {
     const struct

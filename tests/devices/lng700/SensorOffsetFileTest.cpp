@@ -235,6 +235,11 @@ TEST_F(SensorOffsetFile, ARefusedFileSaysWhyAndWhereAndChangesNothing)
          "The file holds offsets for 12 sensors; the device has 4.", "<Item ID=\"5\" OffsetValue=\"0.1\">"},
         {"sixteen rows for a device of four", OffsetFile(SensorRows(16)), 4,
          "The file holds offsets for 16 sensors; the device has 4.", "<Item ID=\"5\""},
+        // The sensors without a row would be sent an offset nobody read or gave.
+        {"four rows for a device of fifteen", OffsetFile(SensorRows(4)), 15,
+         "The file holds offsets for 4 sensors; the device has 15.", "<OffsetCalTableData"},
+        {"two rows for a device of four", OffsetFile({{"1", "0.5"}, {"2", "-1.5"}}), 4,
+         "The file holds offsets for 2 sensors; the device has 4.", "<OffsetCalTableData"},
         {"rows out of the sensors' order", OffsetFile({{"2", "0.5"}, {"1", "0.5"}}), 4,
          "the row in place 1 names sensor 2", "<Item ID=\"2\""},
         {"a sensor twice", OffsetFile({{"3", "0.5"}, {"3", "0.2"}}), -1, "Sensor 3 has a second row in the file.",
@@ -288,8 +293,6 @@ TEST_F(SensorOffsetFile, OffsetsAtTheLimitsAndEverySensorOfTheDeviceInItsPlaceLo
     EXPECT_EQ(holder->LoadFromFile(Path("l.dat"), 4), 4);
     EXPECT_EQ(Offsets(*holder), (std::vector<double>{-5.0, 5.0, 0.0, 4.9}));
     EXPECT_TRUE(holder->LastLoadErrorText().isEmpty());
-    // Fewer rows than the device has sensors: the first ones, in their places.
-    EXPECT_EQ(holder->LoadFromFile(Path("l.dat"), 15), 4);
 }
 
 TEST_F(SensorOffsetFile, AFailedSaveSaysWhy)
