@@ -258,10 +258,34 @@ QPoint CascadeOffset(int aIndex)
     return {step, step};
 }
 
+namespace {
+// The modal window open now that aWindow would stay blocked behind (a device's service
+// window opening the device's status or markers window); none when aWindow is in it.
+QWindow *ModalWindowBlocking(const QWidget *aWindow)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == aWindow || modal->isAncestorOf(aWindow) || !modal->windowHandle())
+        return nullptr;
+    return modal->windowHandle();
+}
+
+// Belonging to that modal window leaves aWindow usable while it is open and keeps it in
+// front of it; once it closes, aWindow is again a window of its own.
+void BelongToModalWindow(QWidget *aWindow)
+{
+    QWindow *modal = ModalWindowBlocking(aWindow);
+    QWindow *handle = aWindow->windowHandle();
+    if (modal && handle && handle->transientParent() != modal)
+        handle->setTransientParent(modal);
+}
+} // namespace
+
 void ShowWindowInFront(QWidget *aWindow)
 {
     if (!aWindow)
         return;
+    if (aWindow->isVisible())
+        BelongToModalWindow(aWindow);
     if (aWindow->isMinimized())
         aWindow->showNormal();
     else if (!aWindow->isVisible())
@@ -286,6 +310,10 @@ void BelongToOwnerWindow(QWidget *aWindow, const QWidget *aOwnerWindow)
     if (!aWindow->isWindow() || aWindow->windowType() != Qt::Dialog || aWindow->parentWidget()
         || aWindow->isModal() || aWindow == aOwnerWindow)
         return;
+    if (ModalWindowBlocking(aWindow)) {
+        BelongToModalWindow(aWindow);
+        return;
+    }
     QWindow *handle = aWindow->windowHandle();
     QWindow *owner = aOwnerWindow->windowHandle();
     if (handle && owner && !handle->transientParent())

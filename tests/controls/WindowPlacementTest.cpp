@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -234,6 +235,45 @@ TEST(WindowPlacement, TheGuardGivesAParentlessNonModalDialogToTheOwnersWindow)
     QDialog child(&other);
     child.show();
     EXPECT_EQ(child.windowHandle()->transientParent(), other.windowHandle());
+}
+
+// A device window opened from inside a modal window (a device's service window opens its
+// status and markers windows) takes clicks while that window is open, whether it is shown
+// for the first time or was open already; once the modal window is gone it takes them
+// again as a window of the owner.
+TEST(WindowPlacement, AWindowShownFromAModalWindowTakesClicksWhileThatWindowIsOpen)
+{
+    QMainWindow owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    new TWindowPlacementGuard(&owner);
+
+    for (const bool openAlready : {false, true}) {
+        SCOPED_TRACE(openAlready ? "open already" : "shown for the first time");
+        QWidget device(nullptr, InFrontWindowFlags);
+        auto *button = new QPushButton(QStringLiteral("Zoom +"), &device);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        if (openAlready) {
+            ShowWindowInFront(&device);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&device));
+        }
+
+        auto modal = std::make_unique<QDialog>(&owner);
+        modal->setWindowModality(Qt::ApplicationModal);
+        modal->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal.get()));
+        ShowWindowInFront(&device);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&device));
+        // Through the window system, as a user's click comes, where a blocked window's stops.
+        const QPoint at = button->mapTo(&device, button->rect().center());
+        QTest::mouseClick(device.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicks, 1);
+
+        modal.reset();
+        QTest::mouseClick(device.windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicks, 2);
+    }
 }
 
 // A device window asked to show: restored from minimised, on top and the active window.
