@@ -28,7 +28,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -274,6 +276,11 @@ void THARTGenericPrgWForm::BuildControls()
         const bool centred = i == sp_State || i == sp_UserLevel;
         panel->setAlignment(centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
         panel->setContentsMargins(2, 2, 2, 0);
+        // As high as its text needs in bold: the state panel turns bold while the line
+        // works, after the bar has taken its height.
+        QFont bold = panel->font();
+        bold.setBold(true);
+        panel->setMinimumHeight(QFontMetrics(bold).height() + 2 + 2 * panel->frameWidth());
         statusBar->addWidget(panel, i == sp_AutoUpdate ? 1 : 0);
         FStatusPanels[size_t(i)] = panel;
         PaintStatusPanel(TStatusPanel(i));

@@ -10,6 +10,7 @@
 #include "HARTOstGenericPrgWForm.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace makerdeviceofunknowntypetest {
@@ -79,6 +80,26 @@ TEST_F(MakerDeviceOfUnknownType, TheWindowSaysOnceTheDeviceRefusesTheMakersComma
     // Nothing was written to the device.
     for (int command : {6, 17, 18, 19, 22, 130, 132})
         EXPECT_EQ(Received(command), 0) << command;
+}
+
+// The state panel turns bold while the line works ("WAIT", "RX"): the status bar, which
+// took its height from the panels' plain text, leaves room for it.
+TEST_F(MakerDeviceOfUnknownType, TheStatusBarLeavesRoomForAPanelsTextInBold)
+{
+    StartWithDevicesFound(QDir(QStringLiteral(HARTSIM_EXAMPLES_DIR)).filePath(QStringLiteral("echo-and-subcommands.json")),
+                          3);
+    ASSERT_FALSE(HasFatalFailure());
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("does not answer the maker's commands"));
+    InWindow([&](THARTOstGenericPrgWForm *w) {
+        auto *state = w->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+        ASSERT_NE(state, nullptr);
+        QFont bold = state->font();
+        bold.setBold(true);
+        state->setFont(bold);
+        state->setText(QStringLiteral("WAIT"));
+        QCoreApplication::processEvents();
+        EXPECT_GE(state->height(), state->sizeHint().height());
+    });
 }
 
 } // namespace makerdeviceofunknowntypetest
