@@ -31,12 +31,6 @@ THART_OstEchoMeasBlock::~THART_OstEchoMeasBlock()
     SetVariablesExtHolder(nullptr);
 }
 
-void THART_OstEchoMeasBlock::AfterConstruction()
-{
-    THART_OstGenericMeasBlock::AfterConstruction();
-    SetRelayPresentState(true);
-}
-
 QString THART_OstEchoMeasBlock::GetModeStateInStr() const
 {
     const uint8_t mode = GetModeState();

@@ -13,7 +13,8 @@ class TOstErrorTextTable;
 // over, the level/distance unit, the sensor temperature (carried in QV), and the mode
 // and status texts. A family block gives its error texts and when to take over.
 //
-// The holder is not owned; the block unbinds it before it goes. Relay present is on.
+// The holder is not owned; the block unbinds it before it goes. Whether there is a relay
+// the engine sets from the device's hardware code; until then there is none.
 // Create with NewObject<T>(owner).
 class THART_OstEchoMeasBlock : public THART_OstGenericMeasBlock
 {
@@ -25,8 +26,6 @@ public:
 
     explicit THART_OstEchoMeasBlock(QObject *AOwner = nullptr) : THART_OstGenericMeasBlock(AOwner) {}
     ~THART_OstEchoMeasBlock() override;
-
-    void AfterConstruction() override;
 
     // "Distance", "Level", "Volume", "Mass", "Flow" by the mode; empty for 5..7.
     QString GetModeStateInStr() const override;

@@ -173,6 +173,7 @@ void THART_OstEchoPageTableTransmitter::PrepareMeasBatch()
 {
     ClearBatchList();
     if (!DeviceCalUzemModOn()) {
+        AddBatchTo_HwCodeRead();
         AddBatchTo_MeasRecordReads();
         AddBatchTo_ReadPollingParametersIfEnabledRead();
         return;

@@ -58,7 +58,8 @@ public:
     // The inherited batch (with the firmware test), then the basic factory table.
     void PrepareIdentBatch() override;
     virtual void AddBatchTo_RdFactoryIDTablesAtStart();
-    // Normal form: the family's record reads and the polling parameters. Calibration
+    // Normal form: the one read of the hardware code (P98) while the device has not
+    // answered it, the family's record reads and the polling parameters. Calibration
     // form: factory mode entry and the echo list pair read as the options ask, 48, 141,
     // and 3 when asked.
     void PrepareMeasBatch() override;

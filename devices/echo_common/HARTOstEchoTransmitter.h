@@ -59,6 +59,13 @@ public:
     explicit THART_OstEchoTransmitter(QObject *AOwner = nullptr);
     ~THART_OstEchoTransmitter() override;
 
+    // The hardware code's tens digit 1, 3 or 5 is a relay; a member may add its own.
+    bool HwCodeTellsRelay() const override { return true; }
+    bool HwCodeTensDigitHasRelay(int32_t aTensDigit) const override
+    {
+        return aTensDigit == 1 || aTensDigit == 3 || aTensDigit == 5;
+    }
+
     virtual TEchoTransmitterMember EchoMember() const { return TEchoTransmitterMember::Kx700Pro; }
     // What this member does where the members differ; a member of its own overrides this.
     virtual const TEchoMemberTraits &EchoTraits() const { return EchoMemberTraits(EchoMember()); }

@@ -41,6 +41,11 @@ public:
 
     void AfterConstruction() override;
     TEchoTransmitterMember EchoMember() const override { return TEchoTransmitterMember::GL900; }
+    // The echo transmitters' relay digits and 7 (relay, logger and second current output).
+    bool HwCodeTensDigitHasRelay(int32_t aTensDigit) const override
+    {
+        return aTensDigit == 7 || THART_OstEchoPageTableTransmitter::HwCodeTensDigitHasRelay(aTensDigit);
+    }
     QString GetClassName() const override { return QStringLiteral("HART_OstGL900"); }
     // The shared names, and table 20's page reads.
     QString GetCommandNameStr(uint8_t command_code) const override;

@@ -57,6 +57,7 @@ TAdditionalDevStatusAndErrorHV7 *THART_OstK700Common::GetAdditionalDevStatusAndE
 void THART_OstK700Common::PrepareMeasBatch()
 {
     ClearBatchList();
+    AddBatchTo_HwCodeRead();
     AddBatchItem([this] { return RdDevVar_Vol(); });
     AddBatchItem([this] { return RdDevVar_Flow(); });
     AddBatchTo_ReadPollingParametersIfEnabledRead();

@@ -24,7 +24,12 @@ public:
     using THART_OstEchoDeviceCommands::THART_OstEchoDeviceCommands;
 
     void AfterConstruction() override;
+    // The one read of the hardware code (P98) while the device has not answered it,
+    // commands 128 and 129, the polling parameters.
     void PrepareMeasBatch() override;
+    // The hardware code's tens digit 1 or 5 is a relay.
+    bool HwCodeTellsRelay() const override { return true; }
+    bool HwCodeTensDigitHasRelay(int32_t aTensDigit) const override { return aTensDigit == 1 || aTensDigit == 5; }
     void AddBatchTo_GetDeviceStatusBatch() override;
     void AddBatchTo_GetInfosAfterParamRDBatch() override;
     QString GetCommandNameStr(uint8_t command_code) const override;

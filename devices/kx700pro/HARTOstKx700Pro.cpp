@@ -143,6 +143,7 @@ void THART_OstKx700Pro::PrepareMeasBatch()
         FCal->AddBatchTo_CalPolling();
         return;
     }
+    AddBatchTo_HwCodeRead();
     AddBatchItem([this] { return RdDevVar_Vol(); });
     if (FEnabledReadUInt64BitTOTs)
         AddBatchItem([this] { return RdDevVar_FlowExtTOT64(); });

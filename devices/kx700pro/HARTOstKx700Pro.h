@@ -35,6 +35,7 @@ public:
     // The inherited batch, then the basic factory table (170/0); not abortable.
     void PrepareIdentBatch() override;
     virtual void AddBatchTo_RdFactoryIDTablesAtStart();
+    // The one read of the hardware code (P98) while the device has not answered it;
     // 128; 129 (or 129/1 with the 64-bit totalisers); the polling parameters. In
     // calibration operation the calibration poll instead.
     void PrepareMeasBatch() override;

@@ -54,6 +54,7 @@ THART_OstKx800MeasBlock *THART_OstKx800::GetMeasBlock() const
 void THART_OstKx800::PrepareMeasBatch()
 {
     ClearBatchList();
+    AddBatchTo_HwCodeRead();
     AddBatchItem([this] { return RdDevVar_Vol(); });
     AddBatchItem([this] { return RdDevVar_Flow(); });
     if (ReadsPollingParameters())

@@ -19,9 +19,13 @@ public:
     explicit THART_OstKx800(QObject *AOwner = nullptr);
 
     void AfterConstruction() override;
-    // Commands 128 and 129, then the polling parameters of the members that read them.
+    // The one read of the hardware code (P98) while the device has not answered it,
+    // commands 128 and 129, then the polling parameters of the members that read them.
     void PrepareMeasBatch() override;
     QString GetClassName() const override { return QStringLiteral("HART_OstKx800"); }
+    // The hardware code's tens digit 1 or 3 is a relay (3: with the logger).
+    bool HwCodeTellsRelay() const override { return true; }
+    bool HwCodeTensDigitHasRelay(int32_t aTensDigit) const override { return aTensDigit == 1 || aTensDigit == 3; }
     // The user password (bit 6) together with a user lock (bit 8) or a factory lock (bit 9).
     bool DeviceIsLocked() const override;
 

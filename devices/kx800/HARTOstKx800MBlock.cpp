@@ -94,17 +94,6 @@ const TOstErrorTextTable &KV800Errors()
 
 } // namespace
 
-THART_OstKx800MeasBlock::THART_OstKx800MeasBlock(QObject *AOwner) : THART_OstGenericMeasBlock(AOwner)
-{
-    SetRelayPresentState(true);
-}
-
-void THART_OstKx800MeasBlock::ClearValues()
-{
-    THART_OstGenericMeasBlock::ClearValues();
-    SetRelayPresentState(true);
-}
-
 QString THART_OstKx800MeasBlock::GetStatusStateInStr() const { return ErrorTexts().LongText(GetES().error); }
 
 QString THART_OstKx800MeasBlock::GetShortStatusStateInStr() const { return ErrorTexts().ShortText(GetES().error); }

@@ -4,17 +4,15 @@
 
 class TOstErrorTextTable;
 
-// The measured values of a Kx800 device: the maker block with a relay, and the error
-// word told as the member's texts (only the lowest set bit; see TOstErrorTextTable).
-// The mode texts are the maker block's.
+// The measured values of a Kx800 device: the maker block, and the error word told as
+// the member's texts (only the lowest set bit; see TOstErrorTextTable). Whether there
+// is a relay the engine sets from the device's hardware code; until then there is
+// none. The mode texts are the maker block's.
 class THART_OstKx800MeasBlock : public THART_OstGenericMeasBlock
 {
     Q_OBJECT
 public:
-    explicit THART_OstKx800MeasBlock(QObject *AOwner = nullptr);
-
-    // The maker block's clearing; the relay stays present.
-    void ClearValues() override;
+    using THART_OstGenericMeasBlock::THART_OstGenericMeasBlock;
 
     QString GetStatusStateInStr() const override;
     QString GetShortStatusStateInStr() const override;

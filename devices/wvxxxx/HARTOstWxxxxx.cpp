@@ -24,9 +24,6 @@ void THART_OstWxxxxx::Init()
     THART_OstGeneric::Init();
     FOstrandID = THART_RD_OstrandID{};
     FSensorTestBlock = THART_RD_SensorTestBlock{};
-    FHwCodeAnswered = false;
-    if (GetMeasBlock())
-        GetMeasBlock()->SetRelayPresentState(false);
 }
 
 void THART_OstWxxxxx::AllocMeasBlock() { FMeasBlock = NewObject<THART_OstWxxxxxMeasBlock>(this); }
@@ -43,35 +40,6 @@ void THART_OstWxxxxx::PrepareMeasBatch()
     AddBatchItem([this] { return RdDevVar_Vol(); });
 }
 
-// Whether there is a relay is the device's hardware, told by its hardware code: the
-// measurement window shows a relay state only once the device has said it has one. A
-// read, once per device, that costs the polling cycle nothing after its answer.
-void THART_OstWxxxxx::AddBatchTo_HwCodeRead()
-{
-    AddBatchItem([this] { return FHwCodeAnswered ? NothingToSend() : RdParam(HwCodeParam); });
-}
-
-TComError THART_OstWxxxxx::Process(const uint8_t *Buffer, int Count)
-{
-    THART_OstGeneric::Process(Buffer, Count);
-    // A device that does not hold the code says so every time: asked no more, its
-    // relay stays unknown and unshown.
-    if (ComError != cerr_OK && FCmdTransmitted == 131 && FLastRDWRIndex == HwCodeParam
-        && LastReplyFault().Refused() && IsDefiniteRefusalCode(LastReplyFault().Codes.ResponsesCMD))
-        FHwCodeAnswered = true;
-    return ComError;
-}
-
-void THART_OstWxxxxx::TakeHwCode()
-{
-    if (FLastRDWRIndex != HwCodeParam || FSpecP00ParamItem.Checked)
-        return;
-    FHwCodeAnswered = true;
-    const double code = FParamTable[HwCodeParam].Value;
-    const bool readable = std::isfinite(code) && code >= 0 && code < 1e9;
-    GetMeasBlock()->SetRelayPresentState(readable && HwCodeDigitHasRelay(int32_t(int64_t(code) / 10 % 10)));
-}
-
 QString THART_OstWxxxxx::GetCommandNameStr(uint8_t command_code) const
 {
     switch (command_code) {
@@ -84,12 +52,6 @@ QString THART_OstWxxxxx::GetCommandNameStr(uint8_t command_code) const
 void THART_OstWxxxxx::RegisterMakerReplyParsers()
 {
     THART_OstGeneric::RegisterMakerReplyParsers();
-    RegisterMakerReplyParser(131, [this] {
-        if (!Process_RDPARAM())
-            return false;
-        TakeHwCode();
-        return true;
-    });
     RegisterMakerReplyParser(142, [this] { return Process_RDOSTRANDID(); });
     RegisterMakerReplyParser(143, [this] { return Process_RDSENSORTESTBLOCK(); });
 }

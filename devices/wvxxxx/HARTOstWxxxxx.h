@@ -71,16 +71,11 @@ public:
     void PrepareMeasBatch() override;
     QString GetClassName() const override { return QStringLiteral("HART_OstWxxxxx"); }
     QString GetCommandNameStr(uint8_t command_code) const override;
-    using THART_OstGeneric::Process;
-    // The maker engine's; a definite refusal of the hardware code's read ends its asking.
-    TComError Process(const uint8_t *Buffer, int Count) override;
 
     // The hardware code (P98) holds the relay in its tens digit: 1 or 3 is a relay.
-    static constexpr uint8_t HwCodeParam = 98;
     static bool HwCodeDigitHasRelay(int32_t aTensDigit) { return aTensDigit == 1 || aTensDigit == 3; }
-    // The device answered the read of its hardware code (with a value or a refusal):
-    // the block's relay presence is the device's, and polling asks no more.
-    bool HwCodeAnswered() const { return FHwCodeAnswered; }
+    bool HwCodeTellsRelay() const override { return true; }
+    bool HwCodeTensDigitHasRelay(int32_t aTensDigit) const override { return HwCodeDigitHasRelay(aTensDigit); }
 
     // 142 / 143 without data; false, nothing built, without a usable long address.
     bool RDOstrandID() { return BuildLongRequest(142); }
@@ -125,13 +120,7 @@ protected:
     THART_RD_OstrandID FOstrandID;
     THART_RD_SensorTestBlock FSensorTestBlock;
 
-    // The hardware code's read step of the measurement batches.
-    void AddBatchTo_HwCodeRead();
-
 private:
-    // After a command 131 reply of P98: the relay presence from its tens digit.
-    void TakeHwCode();
-    bool FHwCodeAnswered = false;
     // What 128 and 129 share: ES, PV with its unit and the temperature with its unit,
     // into the block inside its open update; the ES goes to the block by the caller,
     // last.

@@ -1,12 +1,15 @@
 #include "HARTOstGeneric.h"
 
 #include "DevIdentDataHolder.h"
+#include "HARTFrame.h"
 #include "HARTOstGenMBlock.h"
 #include "UnreceivedReplyGuard.h"
 #include "VMTContainer.h"
 #include "VMTContainerV3.h"
 
+#include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -66,6 +69,9 @@ void THART_OstGeneric::Init()
     FSensorTable = TOST_SENSOR_Block{};
     FRemoteModeIndex = 0;
     FRemoteModeIndexLast = 0;
+    FHwCodeAnswered = false;
+    if (HwCodeTellsRelay() && GetMeasBlock())
+        GetMeasBlock()->SetRelayPresentState(false);
 }
 
 void THART_OstGeneric::AllocMeasBlock()
@@ -94,7 +100,12 @@ void THART_OstGeneric::RegisterMakerReplyParsers()
     RegisterMakerReplyParser(128, [this] { return Process_RDDEVVAR_VOL(); });
     RegisterMakerReplyParser(129, [this] { return Process_RDDEVVAR_FLOW(); });
     RegisterMakerReplyParser(130, [this] { return Process_ENTEREXIT(); });
-    RegisterMakerReplyParser(131, [this] { return Process_RDPARAM(); });
+    RegisterMakerReplyParser(131, [this] {
+        if (!Process_RDPARAM())
+            return false;
+        TakeHwCode();
+        return true;
+    });
     RegisterMakerReplyParser(132, [this] { return Process_WRPARAM(); });
     RegisterMakerReplyParser(133, [this] { return Process_RDVMTPAIR(); });
     RegisterMakerReplyParser(134, [this] { return Process_WRVMTPAIR(); });
@@ -116,7 +127,46 @@ TComError THART_OstGeneric::Process(const uint8_t *Buffer, int Count)
     if (ComError == cerr_UNKOWNCMD)
         ProcessMakerReply();
     NoteMakerStatusAnswer();
+    // A device that does not hold the hardware code says so every time: asked no
+    // more, its relay stays unknown and unshown. To the measurement batch's own read
+    // that is an answer, not a fault of the device's polling.
+    const bool batchRead = std::exchange(FHwCodeReadByBatch, false);
+    if (ComError != cerr_OK && HwCodeTellsRelay() && FCmdTransmitted == 131 && FLastRDWRIndex == HwCodeParam
+        && LastReplyFault().Refused() && IsDefiniteRefusalCode(LastReplyFault().Codes.ResponsesCMD)) {
+        FHwCodeAnswered = true;
+        if (batchRead)
+            ComError = cerr_OK;
+    }
     return ComError;
+}
+
+// Whether there is a relay is the device's hardware: a read, once per device, that
+// costs the polling cycle nothing after its answer.
+void THART_OstGeneric::AddBatchTo_HwCodeRead()
+{
+    AddBatchItem([this] {
+        if (FHwCodeAnswered)
+            return NothingToSend();
+        FHwCodeReadByBatch = RdParam(HwCodeParam);
+        return FHwCodeReadByBatch;
+    });
+}
+
+void THART_OstGeneric::TakeHwCode()
+{
+    if (!HwCodeTellsRelay() || FLastRDWRIndex != HwCodeParam || FSpecP00ParamItem.Checked || !GetMeasBlock())
+        return;
+    FHwCodeAnswered = true;
+    const THART_OstGenericParamItem &code = FParamTable[HwCodeParam];
+    if (!std::isfinite(code.Value) || code.Value < 0 || code.Value >= 1e9) {
+        GetMeasBlock()->SetRelayPresentState(false);
+        return;
+    }
+    // The code's digits are decimal, or hexadecimal for a hexadecimal parameter
+    // (attribute 17), where a letter is no relay digit.
+    const auto whole = int64_t(code.Value);
+    const int32_t digit = code.Attrib == 17 ? int32_t((whole >> 4) & 0xF) : int32_t(whole / 10 % 10);
+    GetMeasBlock()->SetRelayPresentState(digit <= 9 && HwCodeTensDigitHasRelay(digit));
 }
 
 void THART_OstGeneric::NoteMakerStatusAnswer()

@@ -168,6 +168,22 @@ public:
     THART_OstGenericMeasBlock *GetMeasBlock() const;
     THART_OstGenericMeasBlock *MeasBlock() const { return GetMeasBlock(); }
 
+    // --- relay presence from the hardware code ---
+    // Families whose relay is an option of the hardware tell it in the tens digit of
+    // the hardware code (P98). Such an engine's block shows no relay until the device
+    // has told its code: a read of P98 (command 131, whichever batch sends it) sets the
+    // block's relay presence, and a measurement batch with AddBatchTo_HwCodeRead asks
+    // for it once.
+    static constexpr uint8_t HwCodeParam = 98;
+    // Whether the family's hardware code tells the relay (false: the engine leaves the
+    // block's relay presence alone).
+    virtual bool HwCodeTellsRelay() const { return false; }
+    // Whether the tens digit of the hardware code means a relay.
+    virtual bool HwCodeTensDigitHasRelay(int32_t /*aTensDigit*/) const { return false; }
+    // The device answered the read of its hardware code (with a value or a definite
+    // refusal): polling asks no more.
+    bool HwCodeAnswered() const { return FHwCodeAnswered; }
+
     // --- properties ---
     uint8_t LastRDWRIndex() const { return FLastRDWRIndex; }
     // The pair count the device gave in its last command 133 size reply (-1: none yet),
@@ -306,6 +322,8 @@ public:
     THART_OstGenericParamItem FSpecP00ParamItem;
     bool FEnabledReadPollingParametersAtPolling = true;
     bool FMakerCommandsRefused = false;
+    bool FHwCodeAnswered = false;
+    bool FHwCodeReadByBatch = false; // the request in flight is the batch step's read of P98
     TRemoteModeEnTypes FUserRemoteModeSettings{tRemMEnT_NormalMode};
 
     // --- polling parameters (HARTOstGenericPolling.cpp) ---
@@ -330,6 +348,10 @@ protected:
     static QString NumberedName(const QString &aPattern, int aFirst, int aSecond = -1);
 
     void AllocMeasBlock() override;
+
+    // The hardware code's read step of a measurement batch: command 131 for P98 while
+    // the device has not answered it, nothing once it has.
+    void AddBatchTo_HwCodeRead();
 
     // The maker's reply parsers by command number; a derived engine adds or replaces
     // parsers in its override (calling this one first).
@@ -407,5 +429,7 @@ protected:
     TOST_SENSOR_Block FSensorTable;
 
 private:
+    // After a command 131 reply of P98: the block's relay presence from its tens digit.
+    void TakeHwCode();
     std::map<uint16_t, TReplyParser> FMakerReplyParsers;
 };

@@ -150,8 +150,7 @@ TEST_F(AddNetworkFormTest, OkOnPortsInUse)
     }
 }
 
-// The spin boxes show a value held outside their range at their nearest end; OK checks
-// what the network would work with, and refuses what cannot work.
+// OK checks what the network would work with, and refuses what cannot work.
 TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
 {
     AddPorts({{"ttyS2", 1000, false, false, false}});
@@ -169,6 +168,12 @@ TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
          "The timeout time of 5001 msec cannot work!"},
         {"a negative cycle time", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(-1); },
          "The cycle time of -1 msec cannot work!"},
+        {"a cycle time below its range", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(15); },
+         "The cycle time of 15 msec cannot work!\r\nGive a cycle time of 300 to 2000 msec."},
+        {"a cycle time above its range", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(2001); },
+         "The cycle time of 2001 msec cannot work!"},
+        {"a retry count above its range", [](TNodeNetworkSettingsHolder *s) { s->SetMaxRetryCount(6); },
+         "The retry count of 6 cannot work!\r\nGive a retry count of 0 to 5."},
         {"a start address after the end address",
          [](TNodeNetworkSettingsHolder *s) {
              s->SetSDStartAddress(20);
@@ -194,11 +199,12 @@ TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
         EXPECT_EQ(closes, 0);
         EXPECT_FALSE(FList->ComportNameIsUsed(QStringLiteral("ttyS2")));
     }
-    // Without special detection the address range is not used.
+    // Without special detection the address range and the retry count are not used.
     FDefaults->Init(tComMode_SerialUsb);
     FDefaults->SetSpecialDetectOn(false);
     FDefaults->SetSDStartAddress(20);
     FDefaults->SetSDEndAddress(10);
+    FDefaults->SetMaxRetryCount(9);
     FForm->RefreshNetworkSettings();
     FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
     FForm->OkGomb()->click();
@@ -206,6 +212,44 @@ TEST_F(AddNetworkFormTest, OkRefusesATimeOrAddressRangeThatCannotWork)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(FForm->result(), QDialog::Accepted);
     FForm->SetOnAfterClosedForm(nullptr);
+}
+
+// Every field with a range shows what the network holds, also outside the range (it
+// showed the range's nearest end, a value the network does not use).
+TEST_F(AddNetworkFormTest, EveryRangedFieldShowsTheHeldValueEvenOutsideItsRange)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    const struct
+    {
+        const char *Name;
+        std::function<void(TNodeNetworkSettingsHolder *)> Set;
+        std::function<TMySpinEdit *(TAddNetworkForm *)> Field;
+        int32_t Shown;
+    } cases[] = {
+        {"timeout 6000", [](TNodeNetworkSettingsHolder *s) { s->SetCycleTime(6000); },
+         [](TAddNetworkForm *f) { return f->TimeOutSpinEdit(); }, 6000},
+        {"cycle time 15", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(15); },
+         [](TAddNetworkForm *f) { return f->GapTimeSpinEdit(); }, 15},
+        {"cycle time 2500", [](TNodeNetworkSettingsHolder *s) { s->SetGapTime(2500); },
+         [](TAddNetworkForm *f) { return f->GapTimeSpinEdit(); }, 2500},
+        {"start address 70", [](TNodeNetworkSettingsHolder *s) { s->SetSDStartAddress(70); },
+         [](TAddNetworkForm *f) { return f->StartAddressSpinEdit(); }, 70},
+        {"end address 10 below start 20",
+         [](TNodeNetworkSettingsHolder *s) {
+             s->SetSDStartAddress(20);
+             s->SetSDEndAddress(10);
+         },
+         [](TAddNetworkForm *f) { return f->EndAddressSpinEdit(); }, 10},
+        {"retry count 9", [](TNodeNetworkSettingsHolder *s) { s->SetMaxRetryCount(9); },
+         [](TAddNetworkForm *f) { return f->MaxRetryCountSpinEdit(); }, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDefaults->Init(tComMode_SerialUsb);
+        c.Set(FDefaults.get());
+        FForm->RefreshNetworkSettings();
+        EXPECT_EQ(c.Field(FForm.get())->IntegerValue(), c.Shown);
+    }
 }
 
 // A time-out typed as 0 is not taken (the network keeps its time), so OK refuses it with

@@ -154,7 +154,8 @@ struct TMainFormOnSim : ::testing::Test
         ASSERT_NE(Form->NodeItemByID(0), nullptr);
         List = Form->NodeItemByID(0)->NodeForm();
         ASSERT_NE(List, nullptr);
-        List->MyNodeNetworkSettings()->SetGapTime(GapMs);
+        // The test's short line gap straight on the engine: the network's settings keep a
+        // gap the Node Settings dialog takes.
         List->ComEngine()->SetGapTime(GapMs);
     }
 

@@ -115,7 +115,6 @@ struct MainFormFixture : ::testing::Test
         Form->DefaultNetworkSettings()->SetSDStartAddress(0);
         Form->DefaultNetworkSettings()->SetSDEndAddress(2);
         Form->DefaultNetworkSettings()->SetCycleTime(60);
-        Form->DefaultNetworkSettings()->SetGapTime(15);
         Form->DefaultNetworkSettings()->SetOnlyFirstDetect(false);
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -134,6 +133,11 @@ struct MainFormFixture : ::testing::Test
         });
         const bool added = Form->AddNetwork();
         EXPECT_TRUE(*driven);
+        // The test's short line gap straight on the engines: the dialog takes only a gap
+        // the line is meant to run with.
+        for (const auto &item : Form->NodeLists())
+            if (TComEngine *engine = item->ComEngine())
+                engine->SetGapTime(15);
         return added;
     }
 

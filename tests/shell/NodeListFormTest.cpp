@@ -1337,7 +1337,7 @@ TEST_F(NodeListOnSimLine, NodeSettingsOkWithAnotherPortAppliesTheDialog)
     });
     Form->MyNodeNetworkSettings()->SetSelectedComPort(Sim.PortName());
     Form->MyNodeNetworkSettings()->SetCycleTime(250);
-    Form->MyNodeNetworkSettings()->SetGapTime(30);
+    Form->MyNodeNetworkSettings()->SetGapTime(300);
     auto ran = testutil::DriveNextModal([other](QDialog *d) {
         auto *add = static_cast<TAddNetworkForm *>(d);
         testutil::waitFor([add] { return add->RefreshModeState() == tSRefM_Idle; }, 5000);
@@ -1356,7 +1356,7 @@ TEST_F(NodeListOnSimLine, NodeSettingsOkWithAnotherPortAppliesTheDialog)
     EXPECT_EQ(Engine->Port(), other);
     EXPECT_EQ(Engine->ComMode(), tComM_SerialPort);
     EXPECT_EQ(Engine->WaitTimeout(), 250u);
-    EXPECT_EQ(Engine->GapTime(), 30);
+    EXPECT_EQ(Engine->GapTime(), 300);
     EXPECT_FALSE(Engine->Connected()); // opened again by the next Detect, Polling or Connect
     EXPECT_EQ(Form->MyNodeNetworkSettings()->SelectedComPort(), other);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());

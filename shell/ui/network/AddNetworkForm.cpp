@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <limits>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -30,6 +30,16 @@ TMySpinEdit *AddNetworkFormSpin(QWidget *parent, int32_t aMin, int32_t aMax)
     spin->SetMinValue(aMin);
     spin->SetMaxValue(aMax);
     return spin;
+}
+
+// The field shows the value the network holds, also one outside the range the field
+// offers (the field's range widens to it instead of showing its nearest end, which the
+// network would not use); OK then refuses it with the reason.
+void ShowHeldValue(TMySpinEdit *aField, int32_t aMin, int32_t aMax, int32_t aHeld)
+{
+    aField->SetMinValue(std::min(aMin, aHeld));
+    aField->SetMaxValue(std::max(aMax, aHeld));
+    aField->SetIntegerValue(aHeld);
 }
 
 QWidget *AddNetworkFormRow(QWidget *parent, QWidget *aEditor, const QString &aUnit)
@@ -328,15 +338,11 @@ void TAddNetworkForm::ShowSettings()
     TNodeNetworkSettingsHolder *s = FAktNetworkSettings;
     FShowing = true;
     FModeCombo->SetCaptionValueInInteger(s->SelectedCommunicationMode());
-    FTimeOutSpin->SetIntegerValue(s->CycleTime());
-    FGapTimeSpin->SetIntegerValue(s->GapTime());
+    ShowHeldTimes();
     FSpecialDetectGroup->setChecked(s->SpecialDetectOn());
-    FStartAddressSpin->SetMaxValue(s->MaxPossibleSAddress());
-    FEndAddressSpin->SetMaxValue(s->MaxPossibleSAddress());
-    FStartAddressSpin->SetIntegerValue(s->SDStartAddress());
-    FEndAddressSpin->SetMinValue(s->SDStartAddress());
-    FEndAddressSpin->SetIntegerValue(s->SDEndAddress());
-    FMaxRetrySpin->SetIntegerValue(s->MaxRetryCount());
+    ShowHeldValue(FStartAddressSpin, 0, s->MaxPossibleSAddress(), s->SDStartAddress());
+    ShowHeldValue(FEndAddressSpin, s->SDStartAddress(), s->MaxPossibleSAddress(), s->SDEndAddress());
+    ShowHeldValue(FMaxRetrySpin, 0, NetworkMaxRetryCountMax, s->MaxRetryCount());
     FOnlyFirstDetectCheck->setChecked(s->OnlyFirstDetect());
     FFullRangeCheck->setChecked(s->FullAddressRangeOn());
     FAutoRefreshCheck->setChecked(s->AutoRefreshComportList());
@@ -439,10 +445,15 @@ void TAddNetworkForm::UpdateModemButtons(TCommunicationPortListItem *aItem)
     FGapTimeSpin->setEnabled(times);
     if (!times) { // a time typed but not taken cannot be mended there: the held one shows
         const bool showing = std::exchange(FShowing, true);
-        FTimeOutSpin->SetIntegerValue(FAktNetworkSettings->CycleTime());
-        FGapTimeSpin->SetIntegerValue(FAktNetworkSettings->GapTime());
+        ShowHeldTimes();
         FShowing = showing;
     }
+}
+
+void TAddNetworkForm::ShowHeldTimes()
+{
+    ShowHeldValue(FTimeOutSpin, 0, NetworkCycleTimeMax, FAktNetworkSettings->CycleTime());
+    ShowHeldValue(FGapTimeSpin, NetworkGapTimeMin, NetworkGapTimeMax, FAktNetworkSettings->GapTime());
 }
 
 void TAddNetworkForm::ShowSwitches(bool aLP, bool aRS)
@@ -565,7 +576,7 @@ void TAddNetworkForm::OkClick()
 
 bool TAddNetworkForm::CheckWorkingSettings()
 {
-    // The spin boxes show a value held outside their range at their nearest end, so the
+    // The fields show what the working copy holds, also outside their ranges, and the
     // working copy itself is checked: a network with a time-out of 0 sends nothing, one
     // whose start address lies beyond its end detects nothing, and neither says so. A
     // time typed that the settings did not take (0 or less) is refused as well: the
@@ -589,7 +600,7 @@ bool TAddNetworkForm::CheckWorkingSettings()
                    .arg(NetworkCycleTimeMin)
                    .arg(NetworkCycleTimeMax);
         field = FTimeOutSpin;
-    } else if (refusedTime(s->GapTime(), FGapTimeSpin, 0, std::numeric_limits<int32_t>::max(), refused)) {
+    } else if (refusedTime(s->GapTime(), FGapTimeSpin, NetworkGapTimeMin, NetworkGapTimeMax, refused)) {
         text = tr("The cycle time of %1 msec cannot work!\r\nGive a cycle time of %2 to %3 msec.")
                    .arg(refused)
                    .arg(NetworkGapTimeMin)
@@ -603,6 +614,11 @@ bool TAddNetworkForm::CheckWorkingSettings()
                    .arg(s->SDEndAddress())
                    .arg(s->MaxPossibleSAddress());
         field = s->SDStartAddress() > s->MaxPossibleSAddress() ? FStartAddressSpin : FEndAddressSpin;
+    } else if (s->SpecialDetectOn() && s->MaxRetryCount() > NetworkMaxRetryCountMax) {
+        text = tr("The retry count of %1 cannot work!\r\nGive a retry count of 0 to %2.")
+                   .arg(s->MaxRetryCount())
+                   .arg(NetworkMaxRetryCountMax);
+        field = FMaxRetrySpin;
     }
     if (text.isEmpty())
         return true;

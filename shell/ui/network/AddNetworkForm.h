@@ -113,6 +113,8 @@ private:
     void CreateControls();
     QWidget *CreateExtraPanel();
     void ShowSettings();
+    // The two time fields show the working copy's times.
+    void ShowHeldTimes();
     void ShowMoreLess();
     void FillComportChoice();
     void SetPortFilter();

@@ -120,7 +120,7 @@ TEST(EchoMeasBlock, TakesTheHolderOverOnItsChangeInTheOrderOfTheSteps)
 {
     auto h = Make<TOstKR700VariablesExtHolder>();
     auto block = Make<THART_OstKR700MeasBlock>();
-    EXPECT_TRUE(block->GetRelayPresent());
+    EXPECT_FALSE(block->GetRelayPresent());
     block->SetVariablesExtHolder(h.get());
     EXPECT_TRUE(bool(h->OnChanged()));
     int blockChanges = 0;

@@ -77,7 +77,7 @@ TEST(GL900Engine, BatchesOpenWithTheirOwnSteps)
 {
     auto e = Engine();
     e->PrepareMeasBatch();
-    EXPECT_EQ(BatchStepRows(*e), (std::vector<std::string>{"128", "129", "141"}));
+    EXPECT_EQ(BatchStepRows(*e), (std::vector<std::string>{"131 62", "128", "129", "141"}));
 
     e->ClearBatchList();
     e->AddBatchTo_ParamsRDBatch();

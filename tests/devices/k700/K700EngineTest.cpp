@@ -534,7 +534,7 @@ TEST(K700Engines, KV700CalibrationPollingByItsFlags)
     e->PrepareMeasBatch();
     TScriptedDevice dev;
     WalkBatch(*e, dev.Exchange());
-    EXPECT_EQ(dev.Sent.mid(0, 2), (QStringList{"128", "129"}));
+    EXPECT_EQ(dev.Sent.mid(0, 3), (QStringList{"131/98", "128", "129"}));
 }
 
 // A pair reply: ES, echo count, pair number, selected peak, distance unit, distance, amplitude.

@@ -40,7 +40,7 @@ TEST(KMQ700MeasBlock, StatusModeAndLevelFollowTheErrorAndStatusWords)
         {0x0000, 7, "Ok", "", "", "", 1.0f},
     };
     auto block = Block();
-    EXPECT_TRUE(block->RelayPresent());
+    EXPECT_FALSE(block->RelayPresent());
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Mode);
         block->SetES(THART_ERRSTAT{c.Error, c.Mode});

@@ -139,8 +139,9 @@ TEST(KMQ700Engine, MeasurementBatchInBothForms)
         std::vector<uint16_t> Sent;
     };
     const TCase cases[] = {
-        {"normal", false, false, false, {"128", "129"}, {128, 129}},
-        {"normal, 64-bit totalisers", false, true, false, {"128", "129 01"}, {128, 129}},
+        // The hardware code (P98) first, while the device has not answered it.
+        {"normal", false, false, false, {"131 62", "128", "129"}, {131, 128, 129}},
+        {"normal, 64-bit totalisers", false, true, false, {"131 62", "128", "129 01"}, {131, 128, 129}},
         {"calibration, command 3 on", true, false, true, {"148", "ctl", "3"}, {148, 3}},
         {"calibration, command 3 off", true, false, false, {"148", "ctl", "3"}, {148}},
     };

@@ -171,10 +171,11 @@ TEST(Kx700ProEngine, PollingReadsTheTotalisersAs64BitCountsWhenEnabled)
     auto e = Engine();
     e->SetEnabledReadPollingParametersAtPolling(false);
     e->PrepareMeasBatch();
-    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{128, -1}, {129, -1}}));
+    // The hardware code (P98) first, while the device has not answered it.
+    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{131, 98}, {128, -1}, {129, -1}}));
     e->SetEnabledReadUInt64BitTOTs(true);
     e->PrepareMeasBatch();
-    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{128, -1}, {129, 1}}));
+    EXPECT_EQ(BatchRequests(*e), (std::vector<std::pair<int, int>>{{131, 98}, {128, -1}, {129, 1}}));
 }
 
 QByteArray Tot64Reply(uint8_t aUnit, uint64_t aTot1, uint64_t aTot2)

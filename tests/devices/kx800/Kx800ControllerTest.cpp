@@ -180,6 +180,10 @@ TEST_F(Kx800MeasWindow, TheLevelPercentSetsTheBarAndTheMarkers)
     };
     devicetest::ExpectLevelBar(w, [this](float p) { Engine()->GetMeasBlock()->SetLEVPercent(p); }, cases);
     EXPECT_EQ(w->TotaliserValueLabel->text(), QStringLiteral("TOT1: 12.000; TOT2: 3.250 m3"));
+    // The relay shows once the device's hardware code has told it.
+    EXPECT_FALSE(w->RelayBoxOn());
+    Engine()->GetMeasBlock()->SetRelayPresentState(true);
+    w->UpdateMeasValueInWindow();
     EXPECT_TRUE(w->RelayBoxOn());
     EXPECT_EQ(w->RelayStateLabel->text(), Engine()->GetMeasBlock()->RelayStateInStr());
 }

@@ -75,7 +75,9 @@ TEST(Kx800Engine, MembersAreMadeWithTheirTypeBlockAndNames)
         EXPECT_EQ(e->GetClassName(), QString::fromUtf8(c.ClassName));
         EXPECT_EQ(e->FP00NumberID, 0);
         ASSERT_NE(e->GetMeasBlock(), nullptr);
-        EXPECT_TRUE(e->GetMeasBlock()->GetRelayPresent());
+        // No relay is shown before the device's hardware code tells there is one.
+        EXPECT_FALSE(e->GetMeasBlock()->GetRelayPresent());
+        EXPECT_FALSE(e->HwCodeAnswered());
         EXPECT_EQ(e->HasPollingParameterHolder(), c.Polling);
         EXPECT_EQ(e->GetCommandNameStr(137), QStringLiteral("Clear TOT1"));
     }
@@ -173,6 +175,7 @@ TEST(Kx800Engine, SimulationRequestCarriesModeCycleTimeAndTripPoints)
     EXPECT_EQ(RequestData(e->GetOutgoingFrame()), Bytes("0002 012C 3F000000 40800000"));
 }
 
+// The first step reads the hardware code (P98) while the device has not answered it.
 TEST(Kx800Engine, MeasurementBatchesReadPollingParametersOnlyForKV800AndKR800WhileEnabled)
 {
     const struct
@@ -180,12 +183,12 @@ TEST(Kx800Engine, MeasurementBatchesReadPollingParametersOnlyForKV800AndKR800Whi
         const char *Member;
         bool Enabled;
         std::vector<uint16_t> Sent;
-    } cases[] = {{"KL800", true, {128, 129}},
-                 {"KM800", true, {128, 129}},
-                 {"KV800", true, {128, 129, 131, 131}},
-                 {"KR800", true, {128, 129, 131, 131}},
-                 {"KV800", false, {128, 129}},
-                 {"KR800", false, {128, 129}}};
+    } cases[] = {{"KL800", true, {131, 128, 129}},
+                 {"KM800", true, {131, 128, 129}},
+                 {"KV800", true, {131, 128, 129, 131, 131}},
+                 {"KR800", true, {131, 128, 129, 131, 131}},
+                 {"KV800", false, {131, 128, 129}},
+                 {"KR800", false, {131, 128, 129}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Member) + (c.Enabled ? " enabled" : " disabled"));
         auto e = MemberNamed(c.Member);

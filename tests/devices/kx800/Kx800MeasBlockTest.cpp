@@ -77,14 +77,14 @@ TEST(Kx800MeasBlock, EachMemberTellsTheLowestSetErrorBitWithItsOwnTexts)
     }
 }
 
-TEST(Kx800MeasBlock, EveryMemberHasARelayAndTheMakersModeTexts)
+TEST(Kx800MeasBlock, NoMemberShowsARelayBeforeItsHardwareCodeAndAllHaveTheMakersModeTexts)
 {
     const char *const longModes[] = {"Distance", "Level", "Level %", "Volume", "Volume %", "Flow", "Mass", ""};
     const char *const shortModes[] = {"Dist", "Lev", "Lev%", "Vol", "Vol%", "Flow", "Mass", ""};
     for (const char *member : {"KL800", "KM800", "KV800", "KR800"}) {
         SCOPED_TRACE(member);
         auto b = MemberBlock(member);
-        EXPECT_TRUE(b->GetRelayPresent());
+        EXPECT_FALSE(b->GetRelayPresent());
         for (uint16_t mode = 0; mode < 8; ++mode) {
             b->SetES(THART_ERRSTAT{0, uint16_t(0x0040 | mode)});
             EXPECT_EQ(b->GetModeStateInStr(), QString::fromUtf8(longModes[mode])) << mode;

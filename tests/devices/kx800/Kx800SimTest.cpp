@@ -98,7 +98,9 @@ TEST_F(Kx800OnTheLine, PollingReadsTheEchoAmplitudeAndTOT1)
     e->PrepareMeasBatch();
     Sim.ResetCounts();
     ASSERT_FALSE(Walk(*e).EndedByError());
-    EXPECT_EQ(Sim.RequestCount(KV800Device, 131), 2);
+    // The hardware code, then the two polling parameters.
+    EXPECT_EQ(Sim.RequestCount(KV800Device, 131), 3);
+    EXPECT_TRUE(e->GetMeasBlock()->GetRelayPresent()); // 1330
     EXPECT_EQ(e->GetParam(72).Value, 41.5);
     EXPECT_EQ(e->GetParam(77).Value, 3751.5);
 }

@@ -174,7 +174,7 @@ TEST(T400Engine, BatchStepLists)
              e.SetEnabledReadPollingParametersAtPolling(false);
              e.PrepareMeasBatch();
          },
-         {"141"},
+         {"131/98", "141"},
          false},
         {"measurement, calibration form with both options off",
          [](THART_OstT400 &e) {
@@ -224,8 +224,9 @@ TEST(T400Engine, IdentificationReadsTheFirmwareBeforeTheBasicTableAndNormalPolli
     // Both polling items take part in the reads: the polling group follows 141.
     e->PrepareMeasBatch();
     const std::vector<std::string> meas = Steps(*e);
-    ASSERT_GT(meas.size(), 2u);
-    EXPECT_EQ(meas.front(), "141");
+    ASSERT_GT(meas.size(), 3u);
+    EXPECT_EQ(meas.front(), "131/98"); // the hardware code, while the device has not answered it
+    EXPECT_EQ(meas[1], "141");
     EXPECT_EQ(meas.back(), "sep");
 }
 
