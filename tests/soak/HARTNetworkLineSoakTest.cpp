@@ -29,6 +29,9 @@
 //
 // Polling is checked cycle by cycle: the walk goes through every ticked device in the
 // list's order, and a device whose PV a turn read holds that PV when the walk leaves it.
+//
+// An operation hangs when its line stands still, not when it runs long: a slow line that
+// moves is the busy machine's (TProgressWatch).
 // VERIMO_SOAK_SEED replays a run; VERIMO_SOAK_FAULTS sets the faults to inject
 // (10000). Every run prints its seed and counts.
 
@@ -71,7 +74,6 @@ constexpr int32_t SoakGapMs = 8;
 // retry (the gap grows 50 ms per retry): an answer to another copy of a request then
 // comes as an answer of its own, as on a real line.
 constexpr int SoakTurnaroundMs = 75;
-constexpr int SoakOperationLimitMs = 60000; // an operation that runs longer hangs
 // An answer sent this little before a request was written may still have been on its
 // way through the pseudo-terminal when the transport looked: on a loaded machine the
 // kernel hands the simulator's bytes to the program's side of the pair late.
@@ -86,6 +88,55 @@ constexpr int StallBeforeHeldBackSend = 25000;
 constexpr int StallAnywhere = 5;
 constexpr int StallBetweenAnswerBytes = 200;
 constexpr int StallDuringResend = 3000;
+
+// Whether an operation that has not ended hangs, judged by what its line does, not by
+// how long it runs: on a busy machine (and under the stalls) the event loop runs seconds
+// late and a polling walk of forty requests may take minutes, yet the line moves. It
+// hangs when nothing happens on its line (no write, no answer, no outcome) for
+// StillLimitMs, when it wrote WriteLimit requests and did not end, or when polling asked
+// to stop goes on writing past the in-flight exchange's retries.
+class TProgressWatch
+{
+public:
+    static constexpr qint64 StillLimitMs = 60000;
+    static constexpr int WriteLimit = 2000;
+    static constexpr int WritesAfterStopLimit = 16;
+
+    void Start(qint64 aNowMs)
+    {
+        FLastMs = aNowMs;
+        FWrites = 0;
+        FStopAt = -1;
+    }
+    // Something happened on the line (aWrote: a request went out).
+    void Moved(qint64 aNowMs, bool aWrote)
+    {
+        FLastMs = aNowMs;
+        FWrites += aWrote ? 1 : 0;
+    }
+    void StopAsked()
+    {
+        if (FStopAt < 0)
+            FStopAt = FWrites;
+    }
+    int Writes() const { return FWrites; }
+    // Why the operation hangs; empty while it may still end.
+    QString Hang(qint64 aNowMs) const
+    {
+        if (aNowMs - FLastMs > StillLimitMs)
+            return QStringLiteral("nothing happened on its line for %1 s").arg((aNowMs - FLastMs) / 1000);
+        if (FWrites > WriteLimit)
+            return QStringLiteral("it wrote %1 requests").arg(FWrites);
+        if (FStopAt >= 0 && FWrites - FStopAt > WritesAfterStopLimit)
+            return QStringLiteral("it wrote %1 requests after it was asked to stop").arg(FWrites - FStopAt);
+        return {};
+    }
+
+private:
+    qint64 FLastMs = 0;
+    int FWrites = 0;
+    int FStopAt = -1;
+};
 
 // The devices of every line: two HART 5 devices and a HART 7 one.
 std::vector<THartSimDevice> SoakDevices()
@@ -326,6 +377,7 @@ public:
 
     bool Start(QString &aError)
     {
+        FClock.start();
         if (!Sim.Start()) {
             aError = Sim.ErrorString();
             return false;
@@ -351,6 +403,7 @@ public:
                 return;
             const TLogLine &line = FLog.Line(first);
             FTrace.Add(line.ClassWord + QStringLiteral(": ") + line.Message);
+            FWatch.Moved(FClock.elapsed(), line.Message.startsWith(QLatin1String("OutFrame: ")));
             if (line.Message.startsWith(QLatin1String("Resend Last frame"))) {
                 FResendNoticed = true;
                 ++Resends;
@@ -429,15 +482,21 @@ public:
         if (Done)
             return;
         if (!Idle()) {
-            if (FPolling && FWrites.size() - FPollingFrom > 40)
+            if (FPolling && FWrites.size() - FPollingFrom > 40) {
                 Net->DevicesPollingStop();
-            if (FOperationTime.elapsed() > SoakOperationLimitMs) {
-                Found(Hangs, QStringLiteral("line %1: %2 did not end: state %3, in flight %4, engine %5")
-                             .arg(FIndex)
-                             .arg(FOperation)
-                             .arg(int(Net->GetSystemStatus()))
-                             .arg(Net->ExchangeInFlight())
-                             .arg(Engine->ComStateText()));
+                FWatch.StopAsked();
+            }
+            if (const QString hang = FWatch.Hang(FClock.elapsed()); !hang.isEmpty()) {
+                Found(Hangs, QStringLiteral("line %1: %2 did not end after %3 s and %4 requests, %5: state %6, in "
+                                            "flight %7, engine %8")
+                                 .arg(FIndex)
+                                 .arg(FOperation)
+                                 .arg(FOperationTime.elapsed() / 1000)
+                                 .arg(FWatch.Writes())
+                                 .arg(hang)
+                                 .arg(int(Net->GetSystemStatus()))
+                                 .arg(Net->ExchangeInFlight())
+                                 .arg(Engine->ComStateText()));
                 Done = true;
             }
             return;
@@ -449,6 +508,7 @@ public:
             return;
         }
         FOperationTime.start();
+        FWatch.Start(FClock.elapsed());
         const int pick = Pick(20);
         if (Net->GetDeviceCount() == 0 || pick == 0)
             StartDetection();
@@ -957,6 +1017,8 @@ private:
     qsizetype FRequestStart = 0; // the number of the request in flight's first copy
     bool FResendNoticed = false;
     QElapsedTimer FOperationTime;
+    QElapsedTimer FClock; // the line's own, for its watch
+    TProgressWatch FWatch;
     QString FOperation;
     bool FPolling = false;
     qsizetype FPollingFrom = 0;
@@ -978,6 +1040,42 @@ std::string FirstOf(const QStringList &aFaults)
 }
 
 } // namespace
+
+// The watch over an operation that has not ended, on made-up times: a line that moves,
+// however slowly, does not hang; one that stands still, or polling that goes on writing
+// after it was asked to stop, does.
+TEST(HARTNetworkLineSoakWatch, AnOperationHangsWhenItsLineStandsStillNotWhenItRunsLong)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Steps;        // events on the line, one every StepMs
+        qint64 StepMs;
+        int StopAfter;    // the stop is asked after this many writes (-1: never)
+        qint64 QuietAfterMs; // then nothing for this long
+        bool Hangs;
+    } cases[] = {
+        {"a polling walk of forty requests, one every two seconds", 40, 2000, -1, 0, false},
+        {"then asked to stop, the exchange in flight retried three times", 44, 2000, 40, 0, false},
+        {"a line that stands still for a minute", 5, 100, -1, TProgressWatch::StillLimitMs + 1, true},
+        {"polling that goes on writing after the stop", 80, 100, 40, 0, true},
+        {"a walk that never ends", TProgressWatch::WriteLimit + 1, 10, -1, 0, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgressWatch watch;
+        qint64 now = 1000;
+        watch.Start(now);
+        for (int i = 0; i < c.Steps; ++i) {
+            now += c.StepMs;
+            watch.Moved(now, true);
+            if (i + 1 == c.StopAfter)
+                watch.StopAsked();
+        }
+        now += c.QuietAfterMs;
+        EXPECT_EQ(!watch.Hang(now).isEmpty(), c.Hangs) << watch.Hang(now).toStdString();
+    }
+}
 
 TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValueNoHangAndNoCrash)
 {

@@ -14,6 +14,7 @@
 #include "HARTGenericPrgWForm.h"
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
+#include "LineRequests.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,7 +65,7 @@ struct TExampleDevice
     QString Personality;
 };
 
-// A request a device received, as the simulator saw it.
+// A request sent to a device.
 struct TReceivedRequest
 {
     int SimIndex = -1;
@@ -118,9 +118,10 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
         for (int row = 0; row < int(Devices.size()); ++row)
             Devices[size_t(row)].Row = row;
         EndAddress = Devices.empty() ? 0 : Devices.back().Address;
-        RecordRequests();
         Create();
         AddNetwork();
+        ASSERT_FALSE(HasFatalFailure());
+        RecordRequests();
         ASSERT_FALSE(HasFatalFailure());
         DetectAll(int(Devices.size()));
         ASSERT_FALSE(HasFatalFailure());
@@ -196,30 +197,46 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
         QCoreApplication::processEvents();
     }
 
-    // ---- what the devices received
-    // Every request from now on (the fault script only looks).
+    // ---- what the devices were asked
+    // Every request the window sends from now on, read from the line's log: a retry of
+    // one after a slow moment is the line's, not a request of the window.
     void RecordRequests()
     {
-        Sim.SetFaultScript([this](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
-            const std::lock_guard<std::mutex> lock(FRequestsMutex);
-            FRequests.push_back({aIndex, int(aRequest.Command), aRequest.Data});
-            return std::nullopt;
-        });
+        TLogModel *log = List->ComEngine()->LogForm();
+        ASSERT_NE(log, nullptr);
+        FWritten.Attach(*log);
     }
-    // The requests received since the last ClearRequests.
-    std::vector<TReceivedRequest> Requests() const
+    void TearDown() override
     {
-        const std::lock_guard<std::mutex> lock(FRequestsMutex);
+        FWritten.Detach();
+        TMainFormOnSimRows::TearDown();
+    }
+    // The requests sent since the last ClearRequests, each with the device it went to.
+    std::vector<TReceivedRequest> Requests()
+    {
+        for (const THARTFrame &f : FWritten.Take())
+            FRequests.push_back({SimIndexOf(f), int(f.Command), f.Data});
         return FRequests;
     }
     void ClearRequests()
     {
-        const std::lock_guard<std::mutex> lock(FRequestsMutex);
+        FWritten.Take();
         FRequests.clear();
     }
 
 private:
-    mutable std::mutex FRequestsMutex;
+    // The simulator's index of the device a request is addressed to (-1: none of them).
+    int SimIndexOf(const THARTFrame &aRequest) const
+    {
+        for (int i = 0; i < int(Config.Devices.size()); ++i) {
+            const THartSimDevice &d = Config.Devices[size_t(i)];
+            if (aRequest.LongFrame ? d.LongAddress() == aRequest.Laddress : d.PollingAddress == aRequest.ShortAddress)
+                return i;
+        }
+        return -1;
+    }
+
+    hartnettest::TLineRequests FWritten;
     std::vector<TReceivedRequest> FRequests;
 };
 

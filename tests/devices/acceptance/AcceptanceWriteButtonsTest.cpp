@@ -154,17 +154,13 @@ bool IsRead(const QString &aPersonality, const TReceivedRequest &aRequest)
            (aRequest.Command == 206 && aRequest.Data.startsWith(QByteArray(2, '\0')));
 }
 
-// A request the line sent again (its answer came late) counts once.
+// The writes among the requests sent to the device (the line's retries are none of
+// them: a request the window sent twice counts twice).
 std::vector<std::string> WritesTo(const std::vector<TReceivedRequest> &aRequests, const TExampleDevice &aDevice)
 {
     std::vector<std::string> writes;
-    const TReceivedRequest *last = nullptr;
     for (const TReceivedRequest &r : aRequests) {
-        if (r.SimIndex != aDevice.SimIndex)
-            continue;
-        const bool again = last && last->Command == r.Command && last->Data == r.Data;
-        last = &r;
-        if (again || IsRead(aDevice.Personality, r))
+        if (r.SimIndex != aDevice.SimIndex || IsRead(aDevice.Personality, r))
             continue;
         // The GL200's identification and factory pair writes name theirs after the service
         // password.
