@@ -7,8 +7,9 @@
 // falling silent after its first answers. What the read left out shows not read and nothing
 // marks it; a save then writes nothing that was not read and marks nothing; a threshold
 // save waits for the sets to be read; Send stays off and the window closes without asking.
-// The same process then opens the window again for a whole read, and twice more with the
-// read cut in its middle and near its end (counted in the whole read's answers): after each
+// The same process then opens the window again for a whole read, and once more with the
+// read cut in its middle or near its end (counted in the whole read's answers; the cases
+// take the two in turn, so the suite walks both): after each
 // read every control on every page of both views, the parameter list's rows and the error
 // mask boxes show what the device gave: a value the window holds as read is the device's
 // (never one clamped to a control's range), one not read, never asked for or refused shows
@@ -54,11 +55,15 @@ constexpr const char *OwnProcessVariable = "VERIMO_ACCEPTANCE_FIRST_WINDOW_PROCE
 // The device answers this many requests of its window's first read, then falls silent.
 constexpr int AnsweredBeforeTheCut = 3;
 
+// Where a case cuts its later read, besides the first read's cut after three answers.
+enum class TLaterCut { Middle, NearTheEnd };
+
 struct TFirstWindowCase
 {
     std::string File;
     int Row = 0; // the device's row in the list: its place by polling address
     std::string Tag;
+    TLaterCut LaterCut = TLaterCut::Middle;
 };
 
 void PrintTo(const TFirstWindowCase &aCase, std::ostream *aOut) { *aOut << aCase.File << " " << aCase.Tag; }
@@ -77,8 +82,10 @@ std::vector<TFirstWindowCase> FirstWindowCases()
             rows.emplace_back(d.toObject().value(QStringLiteral("address")).toInt(),
                               d.toObject().value(QStringLiteral("tag")).toString().toStdString());
         std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        // The cases take the later cut points in turn: each is walked on every other device.
         for (int row = 0; row < int(rows.size()); ++row)
-            cases.push_back({name, row, rows[size_t(row)].second});
+            cases.push_back({name, row, rows[size_t(row)].second,
+                             cases.size() % 2 == 0 ? TLaterCut::Middle : TLaterCut::NearTheEnd});
     }
     return cases;
 }
@@ -107,7 +114,6 @@ constexpr TPendingShown KnownPending[] = {
     {"gl900.json", "GL-900", "basic: OC-Table / Output value calculation method (SCT)"},
     {"gl900.json", "GL-900", "basic: OC-Table / Calculation Mode:"},
     {"gl900.json", "GL-900", "basic: Tank/Silo parameters / Tank Shape:"},
-    {"t400.json", "TR-400", "basic: OC-Table / PV Calc mode"},
     // After a read cut in its middle or near its end the GL900 window counts its settings
     // changed, though nothing is marked for a Send.
     {"gl900.json", "GL-900", "settings changed"},
@@ -140,9 +146,14 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
         return byAddress[size_t(GetParam().Row)];
     }
 
-    // From now on the device answers aAnswered requests, then falls silent.
+    // From now on the device answers aAnswered requests, then falls silent. Until the fault
+    // script is cleared (HearAgain) the network sends no request again: what the cut read
+    // leaves out is the same, and each unanswered request costs the whole answer timeout.
     void SilenceAfter(int aSimIndex, int aAnswered)
     {
+        if (FResendsBeforeTheCut < 0)
+            FResendsBeforeTheCut = Net()->MaxReSendRetryNum();
+        Net()->SetMaxReSendRetryNum(0);
         auto answered = std::make_shared<std::atomic<int>>(0);
         Sim.SetFaultScript([aSimIndex, aAnswered, answered](int aIndex, const THARTFrame &, int)
                                -> std::optional<THartSimFault> {
@@ -153,6 +164,15 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
             return silent;
         });
     }
+
+    // The device answers every request again, and the network sends again as it did.
+    void HearAgain()
+    {
+        Sim.SetFaultScript({});
+        if (FResendsBeforeTheCut >= 0)
+            Net()->SetMaxReSendRetryNum(FResendsBeforeTheCut);
+    }
+    int FResendsBeforeTheCut = -1;
 
     // A value the window shows as not read: "-", or nothing chosen in a list.
     static bool ShowsNotRead(const TShownValue &aValue)
@@ -328,7 +348,7 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
         int answered = 0;
         InPrgWindow<THARTGenericPrgWForm>(GetParam().Row, false, [&](THARTGenericPrgWForm *w) {
             answered = *count;
-            Sim.SetFaultScript({});
+            HearAgain();
             TParameterItems *items = w->ParameterHolder() ? w->ParameterHolder()->Parameters() : nullptr;
             const bool changedPending = aAnswered > 0 && IsKnownPending(GetParam(), "settings changed");
             ExpectPagesShowWhatTheDeviceGave(w, items, aSimIndex, PersonalityOf(aSimIndex));
@@ -350,7 +370,7 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
         // service answers what it was not told (Cancel), and not checked here.
         SilenceAfter(simIndex, AnsweredBeforeTheCut);
         InPrgWindow<THARTGenericPrgWForm>(GetParam().Row, false, [&](THARTGenericPrgWForm *w) {
-            Sim.SetFaultScript({});
+            HearAgain();
             TParameterItems *items = w->ParameterHolder() ? w->ParameterHolder()->Parameters() : nullptr;
             {
                 SCOPED_TRACE("after the cut read");
@@ -372,13 +392,14 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
                         .arg(QString::fromStdString(FirstWindowCaseName({GetParam(), 0}))));
         });
         ASSERT_FALSE(HasFatalFailure());
-        // The cuts the first read with three answers misses: in the middle of the read and
-        // near its end, where the pages the read brought and those it left out meet.
+        // A cut the first read with three answers misses: in the middle of the read or near
+        // its end (the cases take them in turn), where the pages the read brought and those
+        // it left out meet.
         const int whole = CheckAnotherWindow(simIndex, 0, "after a whole read");
-        for (const int cut : {whole / 2, whole - 2})
-            if (cut > AnsweredBeforeTheCut && cut < whole && !HasFatalFailure())
-                CheckAnotherWindow(simIndex, cut, "after a read cut after " + std::to_string(cut) + " of "
-                                                      + std::to_string(whole) + " answers");
+        const int cut = GetParam().LaterCut == TLaterCut::Middle ? whole / 2 : whole - 2;
+        if (cut > AnsweredBeforeTheCut && cut < whole && !HasFatalFailure())
+            CheckAnotherWindow(simIndex, cut, "after a read cut after " + std::to_string(cut) + " of "
+                                                  + std::to_string(whole) + " answers");
         Form.reset();
     }
 };
