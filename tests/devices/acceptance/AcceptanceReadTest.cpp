@@ -87,7 +87,8 @@ void acceptance::TAcceptanceOnSim::CheckRead()
             Dialogs.ExpectMessageDlg(mrOk, QLatin1String(MakerCommandsRefusedBox));
         InProgrammingWindow(device, [&](THARTGenericPrgWForm *w) {
             if (refuses) {
-                EXPECT_EQ(Dialogs.PendingCount(), 0u) << "the window did not say the device refuses the maker's commands";
+                EXPECT_EQ(Dialogs.PendingCount(), 0u)
+                    << "the window did not say the device refuses the maker's commands";
             }
             const std::vector<TShownValue> values = ShownValues(w);
             EXPECT_FALSE(values.empty());
