@@ -1,4 +1,5 @@
 #include "MySpinEdit.h"
+#include "MySpinEditHeldValue.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -533,4 +534,81 @@ void TMyCustomSpinEdit::DoSetValue(double v)
 {
     SetTextKeepModified(Rules().TextFromValue(ClampToLimits(v), NegativeSign()));
     ShowFocusedFormat();
+}
+
+// ---- a held value beyond the limits ----------------------------------------------
+
+namespace {
+
+// The mark of a held value beyond the limits: the text it showed, and the hint and
+// colours the edit had before. It restores them once another text shows.
+class THeldValueMark : public QObject
+{
+public:
+    THeldValueMark(TMyBaseSpinEdit *aSpin, const QString &aText)
+        : QObject(aSpin), Text(aText), Hint(aSpin->toolTip()), Palette(aSpin->palette())
+    {
+        setObjectName(QStringLiteral("HeldValueMark"));
+        connect(aSpin, &QLineEdit::textChanged, this, [this, aSpin](const QString &aNow) {
+            if (aNow != Text)
+                Restore(aSpin);
+        });
+    }
+    void Restore(TMyBaseSpinEdit *aSpin)
+    {
+        aSpin->setToolTip(Hint);
+        aSpin->setPalette(Palette);
+        deleteLater();
+        setParent(nullptr);
+    }
+
+    QString Text;
+    QString Hint;
+    QPalette Palette;
+};
+
+THeldValueMark *MarkOf(const TMyBaseSpinEdit *aSpin)
+{
+    return aSpin->findChild<THeldValueMark *>(QStringLiteral("HeldValueMark"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+void ShowSpinValueAsHeld(TMyBaseSpinEdit *aSpin, double aValue)
+{
+    if (!aSpin)
+        return;
+    if (THeldValueMark *mark = MarkOf(aSpin))
+        mark->Restore(aSpin);
+    TMySpinEditValueRules rules;
+    rules.ValueType = aSpin->ValueType();
+    rules.MinValue = aSpin->MinValue();
+    rules.MaxValue = aSpin->MaxValue();
+    rules.CheckMinValue = aSpin->CheckMinValue();
+    rules.CheckMaxValue = aSpin->CheckMaxValue();
+    rules.Decimal = aSpin->Decimal();
+    rules.DisplayFormat = aSpin->DisplayFormat();
+    rules.Thousands = aSpin->Thousands();
+    rules.Settings = TFormatSettings::Current();
+    if (!std::isfinite(aValue) || rules.ClampToLimits(aValue) == aValue) {
+        aSpin->SetValue(aValue);
+        return;
+    }
+    // Clamped, the text would claim a value the device does not hold, and the next Send
+    // would write it.
+    const QString text = rules.TextFromValue(aValue, aValue < 0);
+    aSpin->ShowTextWithoutValue(text);
+    new THeldValueMark(aSpin, text);
+    const QString low = rules.CheckMinValue ? rules.TextFromValue(rules.MinValue, rules.MinValue < 0) : QStringLiteral("-");
+    const QString high = rules.CheckMaxValue ? rules.TextFromValue(rules.MaxValue, rules.MaxValue < 0) : QStringLiteral("-");
+    aSpin->setToolTip(TMyBaseSpinEdit::tr("The device holds %1, outside the range %2 ... %3").arg(text, low, high));
+    QPalette marked = aSpin->palette();
+    marked.setColor(QPalette::Text, Qt::red);
+    aSpin->setPalette(marked);
+}
+
+bool SpinShowsValueBeyondLimits(const TMyBaseSpinEdit *aSpin)
+{
+    const THeldValueMark *mark = aSpin ? MarkOf(aSpin) : nullptr;
+    return mark && aSpin->ShowsNoValue() && aSpin->text() == mark->Text;
 }

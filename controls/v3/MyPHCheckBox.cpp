@@ -141,6 +141,12 @@ void TMyPHCheckBoxCustom::UpdateFromParameter()
         FBinding.ApplyFont(item->ValueValid());
         FBinding.ApplyStateRules(item, true);
     }
+    FValueNotReadShown = item->ValueNotRead();
+    if (FValueNotReadShown) {
+        // No rule says anything of a value nobody read, and nothing is corrected.
+        ShowState(Qt::PartiallyChecked);
+        return;
+    }
     const TPHCheckRuleState checked = RuleState(*FChecked, item, true);
     const TPHCheckRuleState unchecked = RuleState(*FUnChecked, item, true);
     const TPHCheckRuleState grayed = RuleState(*FGrayed, item, FAllowGrayed);
@@ -223,7 +229,7 @@ void TMyPHCheckBoxCustom::RefuseClick()
 void TMyPHCheckBoxCustom::nextCheckState()
 {
     const TBaseParamItem *item = FBinding.Item();
-    if (item && item->IsReadOnly())
+    if ((item && item->IsReadOnly()) || FValueNotReadShown)
         return;
     Qt::CheckState next = Qt::Checked;
     if (checkState() == Qt::Checked)

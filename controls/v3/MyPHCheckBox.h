@@ -49,7 +49,8 @@ TPHCheckClick PHCheckClickWrite(Qt::CheckState Clicked, bool CheckedOn, bool Unc
 // the rule of the state clicked. A state set by the program never writes, but
 // for the refresh's correction (a value outside both rules, shown unchecked,
 // becomes the unchecked value). A refused click snaps back and the parent hears
-// of it.
+// of it. An item whose value was not read shows partly checked and takes no click:
+// a click would write a rule's value where nobody read the device's.
 class TMyPHCheckBoxCustom : public TPHBoundControlT<TMyBaseCheckBox>
 {
     Q_OBJECT
@@ -78,6 +79,7 @@ public:
     bool GetIsChecked() const { return checkState() == Qt::Checked; }
     Qt::CheckState GetIsState() const { return checkState(); }
     Qt::CheckState LastBeforeState() const { return FLastBeforeState; }
+    bool ValueNotReadShown() const { return FValueNotReadShown; }
     // Only without an item or while the item is not read-only; never writes.
     void SetChecked(bool Value);
 
@@ -107,6 +109,7 @@ private:
     Qt::CheckState FLastBeforeState;
     bool FWrongNotValidValueGrayed = true;
     bool FAllowGrayed = false;
+    bool FValueNotReadShown = false;
 };
 
 class TMyPHCheckBox : public TMyPHCheckBoxCustom

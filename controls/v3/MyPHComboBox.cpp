@@ -81,25 +81,39 @@ void TPHCustomComboBox::UpdateFromParameter()
 
 QString TPHCustomComboBox::EmptyText() const
 {
-    return FValueNotReadShown ? QStringLiteral("-") : TPHBoundControlT<TMyBaseCustomComboBox>::EmptyText();
+    if (FValueNotReadShown)
+        return QStringLiteral("-");
+    if (!FValueWithoutLine.isEmpty())
+        return FValueWithoutLine;
+    return TPHBoundControlT<TMyBaseCustomComboBox>::EmptyText();
 }
 
 void TPHCustomComboBox::SelectItemValue(TBaseParamItem *Item)
 {
     double value = -1;
+    QString text;
     switch (Item->ParameterType()) {
     case pvt_Float:
         Item->GetValueAsFloat(value);
-        SetCaptionValueInFloat(value);
+        text = CaptionValueTextOfFloat(value);
         break;
     case pvt_Integer:
     case pvt_Byte:
         Item->GetValueAsFloat(value);
-        SetCaptionValueInInteger(static_cast<int32_t>(std::trunc(value)));
+        text = QString::number(static_cast<int32_t>(std::trunc(value)));
         break;
     case pvt_String:
-        SetCaptionValue(Item->ValueInStr());
+        text = Item->ValueInStr();
         break;
+    }
+    SetCaptionValue(text);
+    // A value no line has leaves no line of an earlier value chosen: the field shows the
+    // value itself, what the item holds.
+    FValueWithoutLine.clear();
+    if (count() > 0 && !text.isEmpty()
+        && IndexOfLineWithValue(Items(), text, CaptionValueSeparator(), CaptionValueMultiValueSeparator()) < 0) {
+        SetItemIndex(-1);
+        FValueWithoutLine = text;
     }
 }
 

@@ -18,7 +18,8 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
 // without a list, or with an empty one (also one that loses its list at a refresh),
 // leaves the box empty and disabled.
 // A refused choice stays shown in the not-valid font and the parent hears of it.
-// An item whose value was not read selects no line and shows "-".
+// An item whose value was not read selects no line and shows "-"; one whose value no
+// line has selects no line and shows the value.
 class TPHCustomComboBox : public TPHBoundControlT<TMyBaseCustomComboBox>
 {
     Q_OBJECT
@@ -63,6 +64,7 @@ private:
     bool FHasValueNameLines = false;
     int32_t FLoadedValueNameListIndex = -1;
     bool FValueNotReadShown = false;
+    QString FValueWithoutLine; // the value shown while no line has it
 };
 
 class TMyPHComboBox : public TPHCustomComboBox

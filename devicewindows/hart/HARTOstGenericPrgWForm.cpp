@@ -954,6 +954,7 @@ void THARTOstGenericPrgWForm::MarkNeverReadParametersNotRead()
             item->Used() && item->StatusIndex() == ParameterNeverRead && !item->ValueChanged())
             MarkParameterNotRead(*item, QString());
     ShowControlsNotRead();
+    ParametersMarkedNotRead();
 }
 
 void THARTOstGenericPrgWForm::ShowControlsNotRead()
@@ -1081,8 +1082,13 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
             MarkParametersNotRead();
         else if (IsParameterWriteState(state))
             KeepUnwrittenParametersMarked();
-        if (state == sys_stat_GETParams) {
+        if (state == sys_stat_ReadSettings)
+            MarkNeverReadParametersNotRead();
+        // The pages show what the read brought and what it left out, also the basic view
+        // shown first, which holds the list's defaults until a fill.
+        if (IsParameterReadState(state))
             FillProfileFields();
+        if (state == sys_stat_GETParams) {
             if (holder)
                 holder->Parameters()->ClearAll_DownloadUploadCheckedState();
             PostParametersSynchronized(psk_ReadFailed, psm_ClearOwnMarks);
@@ -1150,6 +1156,8 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         ValuesAccepted();
         break;
     case sys_stat_ReadSettings:
+        // What the settings read did not ask for holds the list's defaults, not the device's.
+        MarkNeverReadParametersNotRead();
         FillProfileFields();
         if (holder) {
             holder->Parameters()->ClearAll_DownloadUploadCheckedState();
@@ -1176,8 +1184,11 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
         MarkParametersNotRead();
     else if (IsParameterWriteState(state))
         KeepUnwrittenParametersMarked();
-    if (state == sys_stat_GETParams) {
+    if (state == sys_stat_ReadSettings)
+        MarkNeverReadParametersNotRead();
+    if (IsParameterReadState(state))
         FillProfileFields();
+    if (state == sys_stat_GETParams) {
         if (holder)
             holder->Parameters()->ClearAll_DownloadUploadCheckedState();
         if (!firstRead)

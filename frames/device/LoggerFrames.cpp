@@ -3,6 +3,7 @@
 #include "DateSettingsForm.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "MySpinEditHeldValue.h"
 #include "PageControls.h"
 #include "TankFlowFrames.h"
 
@@ -350,6 +351,10 @@ TSzimulaciosSettingsFrame::TSzimulaciosSettingsFrame(QWidget *parent) : QWidget(
     layout->addWidget(params);
     layout->addStretch();
     connect(FMode, &QComboBox::activated, this, &TSzimulaciosSettingsFrame::SimulationModeComboBoxChange);
+    // Until a read brings them, the controls hold the frame's own starting values.
+    const std::pair<QWidget *, int> shown[] = {{FMode, 84}, {FCycle, 85}, {FLower, 86}, {FUpper, 87}, {FOverall, 88}};
+    for (const auto &[control, number] : shown)
+        pagecontrols::ShowsParameter(control, number);
 }
 
 int32_t TSzimulaciosSettingsFrame::SimMode() const
@@ -374,11 +379,11 @@ bool TSzimulaciosSettingsFrame::IsSimModeOn() const
 void TSzimulaciosSettingsFrame::SimulationModeComboBoxChange() { SetSimMode(FMode->GetCaptionValueInInteger()); }
 
 int32_t TSzimulaciosSettingsFrame::SimCycleTime() const { return int32_t(std::trunc(FCycle->Value())); }
-void TSzimulaciosSettingsFrame::SetSimCycleTime(int32_t Value) { FCycle->SetValue(Value); }
+void TSzimulaciosSettingsFrame::SetSimCycleTime(int32_t Value) { ShowSpinValueAsHeld(FCycle, Value); }
 double TSzimulaciosSettingsFrame::SimLowerValue() const { return FLower->Value(); }
-void TSzimulaciosSettingsFrame::SetSimLowerValue(double Value) { FLower->SetValue(Value); }
+void TSzimulaciosSettingsFrame::SetSimLowerValue(double Value) { ShowSpinValueAsHeld(FLower, Value); }
 double TSzimulaciosSettingsFrame::SimUpperValue() const { return FUpper->Value(); }
-void TSzimulaciosSettingsFrame::SetSimUpperValue(double Value) { FUpper->SetValue(Value); }
+void TSzimulaciosSettingsFrame::SetSimUpperValue(double Value) { ShowSpinValueAsHeld(FUpper, Value); }
 QString TSzimulaciosSettingsFrame::SimParamsUnitsStr() const { return FLowerUnit->text(); }
 
 void TSzimulaciosSettingsFrame::SetSimParamsUnitsStr(const QString &Value)
@@ -388,7 +393,7 @@ void TSzimulaciosSettingsFrame::SetSimParamsUnitsStr(const QString &Value)
 }
 
 int32_t TSzimulaciosSettingsFrame::SimOverAllTime() const { return int32_t(std::trunc(FOverall->Value())); }
-void TSzimulaciosSettingsFrame::SetSimOverAllTime(int32_t Value) { FOverall->SetValue(Value); }
+void TSzimulaciosSettingsFrame::SetSimOverAllTime(int32_t Value) { ShowSpinValueAsHeld(FOverall, Value); }
 bool TSzimulaciosSettingsFrame::OverAllTimeEditVisible() const { return !FOverall->isHidden(); }
 
 void TSzimulaciosSettingsFrame::SetOverAllTimeEditVisible(bool Value)

@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char *ShownParameterProperty = "shownParameter";
@@ -164,8 +166,16 @@ void ShowNotRead(QWidget *aControl)
     } else if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(-1);
+        // Blank would read as a list the device left empty: "-" as every other control.
+        if (auto *own = qobject_cast<TMyBaseCustomComboBox *>(combo))
+            own->SetEmptyValue(dash);
+        else
+            combo->setPlaceholderText(dash);
     } else if (auto *box = qobject_cast<QCheckBox *>(aControl)) {
-        if (!box->findChild<TNotReadBoxGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        // The guard has no meta-object of its own: findChild would take any child for it.
+        const QObjectList children = box->children();
+        if (std::none_of(children.begin(), children.end(),
+                         [](QObject *c) { return dynamic_cast<TNotReadBoxGuard *>(c) != nullptr; }))
             new TNotReadBoxGuard(box);
         const QSignalBlocker quiet(box);
         box->setCheckState(Qt::PartiallyChecked);

@@ -149,6 +149,25 @@ TEST(MyPHComboBox, RefusedChoiceStaysAndTellsTheParent)
     EXPECT_TRUE(f.Window.Events.back());
 }
 
+// A value no line has (a code the device holds that the list lacks) chooses no line, also
+// not the line of the value shown before, and the field shows the value; a value with a
+// line chooses it again. Nothing is written.
+TEST(MyPHComboBox, AValueNoLineHasShowsTheValueNotAnEarlierLine)
+{
+    phtest::TPHFixture f;
+    PHChoiceAddList(f.Integer, {{"Distance", 10}, {"Level", 11}});
+    f.Integer->SetValue(10);
+    auto *combo = f.Bound<TMyPHComboBox>(phtest::PInteger);
+    ASSERT_EQ(combo->Caption(), QStringLiteral("Distance"));
+    f.Integer->SetValue(0);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->FieldText(), QStringLiteral("0"));
+    EXPECT_EQ(f.Integer->Value(), 0);
+    f.Integer->SetValue(11);
+    EXPECT_EQ(combo->Caption(), QStringLiteral("Level"));
+    EXPECT_EQ(combo->FieldText(), QStringLiteral("Level"));
+}
+
 // ---- check box --------------------------------------------------------------------
 
 TEST(MyPHCheckBox, StateTable)
@@ -280,4 +299,32 @@ TEST(MyPHCheckBox, RefusedClickSnapsBackAndTellsTheParent)
     EXPECT_DOUBLE_EQ(f.Float->Value(), 12.5);
     ASSERT_FALSE(f.Window.Events.empty());
     EXPECT_TRUE(f.Window.Events.back());
+}
+
+// A value a read did not bring: partly checked whatever the rules say, a click changes
+// nothing and writes nothing (it would write a rule's value where nobody read the
+// device's); the value read after shows its rule again, and a click writes.
+TEST(MyPHCheckBox, AValueNotReadShowsPartlyCheckedAndTakesNoClick)
+{
+    for (const bool wrongGrayed : {true, false}) {
+        SCOPED_TRACE(wrongGrayed ? "grayed for a wrong value" : "unchecked for a wrong value");
+        phtest::TPHFixture f;
+        f.Integer->SetValue(1);
+        auto *box = PHChoiceCheckBox(f, wrongGrayed);
+        ASSERT_TRUE(box->GetIsChecked());
+        f.Integer->SetValueOkSaved();
+        f.Integer->SetValueNotRead(true);
+        EXPECT_EQ(box->GetIsState(), Qt::PartiallyChecked);
+        box->click();
+        EXPECT_EQ(box->GetIsState(), Qt::PartiallyChecked);
+        EXPECT_EQ(f.Integer->Value(), 1);
+        EXPECT_TRUE(f.Integer->ValueNotRead());
+        EXPECT_FALSE(f.Integer->GetValueChanged());
+        f.Integer->SetValue(0);
+        f.Integer->SetValueNotRead(false);
+        EXPECT_EQ(box->GetIsState(), Qt::Unchecked);
+        box->click();
+        EXPECT_TRUE(box->GetIsChecked());
+        EXPECT_EQ(f.Integer->Value(), 1);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ControlsTestUtil.h"
 #include "MySpinEdit.h"
+#include "MySpinEditHeldValue.h"
 #include "ScriptedDialogService.h"
 
 #include <QApplication>
@@ -254,6 +255,60 @@ TEST(MySpinEdit, ATextWithoutValueStaysWhenTheFocusComesAndGoes)
         QApplication::processEvents();
         EXPECT_EQ(w.Spin->Value(), 7);
         EXPECT_NE(w.Spin->text(), QStringLiteral("-"));
+    }
+}
+
+// A value the device holds beyond the edit's range (an overall time of 0 where the edit
+// takes 1 to 9999) shows as the device holds it, marked, never clamped; leaving the edit
+// without typing leaves it, so that nothing the user did not type becomes a change. A value
+// within the range and the user's typing are shown and checked as ever.
+TEST(MySpinEdit, AHeldValueBeyondTheRangeShowsUnclampedUntilTheUserTypes)
+{
+    struct C
+    {
+        const char *Name;
+        double Held;
+        QString Shown;
+        bool Beyond;
+    };
+    for (const C &c : {C{"below the range", 0, QStringLiteral("0"), true},
+                       C{"above the range", 12000, QStringLiteral("12000"), true},
+                       C{"within the range", 30, QStringLiteral("30"), false}}) {
+        SCOPED_TRACE(c.Name);
+        TScriptedDialogService dialogs;
+        TFocusWindow w;
+        w.Spin->SetValueType(vtInteger);
+        w.Spin->SetMinValue(1);
+        w.Spin->SetMaxValue(9999);
+        w.Spin->SetCheckMinValue(true);
+        w.Spin->SetCheckMaxValue(true);
+        w.Spin->SetValue(30);
+        int changes = 0;
+        w.Spin->SetOnChange([&changes](QObject *) { ++changes; });
+        ShowSpinValueAsHeld(w.Spin, c.Held);
+        EXPECT_EQ(w.Spin->text(), c.Shown);
+        EXPECT_EQ(SpinShowsValueBeyondLimits(w.Spin), c.Beyond);
+        EXPECT_EQ(w.Spin->toolTip().contains(QStringLiteral("outside the range 1 ... 9999")), c.Beyond);
+        EXPECT_EQ(w.Spin->Value(), c.Held);
+        w.Other->setFocus();
+        QApplication::processEvents();
+        w.Spin->setFocus();
+        QApplication::processEvents();
+        w.Other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w.Spin->text(), c.Shown);
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+
+        // The user's value is checked as any typed one; the mark goes.
+        w.Spin->setFocus();
+        w.Spin->selectAll();
+        QTest::keyClicks(w.Spin, QStringLiteral("45"));
+        w.Other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w.Spin->Value(), 45);
+        EXPECT_FALSE(SpinShowsValueBeyondLimits(w.Spin));
+        EXPECT_FALSE(w.Spin->toolTip().contains(QStringLiteral("outside the range")));
     }
 }
 

@@ -340,6 +340,8 @@ void TEchoMeasureConfigFrame::ConnectEchoEdits()
     connect(FTemperature, &QComboBox::activated, this, &TEchoMeasureConfigFrame::TemperatureMod_ComboboxChange);
     connect(FTime, &QComboBox::activated, this, &TEchoMeasureConfigFrame::TimeMode_ComboboxChange);
     using pagecontrols::ShowsParameter;
+    ShowsParameter(FMode, 1);
+    ShowsParameter(FUnit, 2);
     ShowsParameter(FTemperature, 2);
     ShowsParameter(FTime, 2);
     ShowsParameter(FP4, 4);

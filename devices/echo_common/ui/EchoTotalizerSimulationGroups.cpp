@@ -6,8 +6,10 @@
 #include "HARTOstGeneric.h"
 #include "LoggerFrames.h"
 #include "MyBaseComboBox.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
+#include "ParameterSaveAndLoaders.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,24 +163,52 @@ void TEchoSimulationGroup::ReadParametersOnFirstShow(bool aPageActive)
     FRead->click();
 }
 
-void TEchoSimulationGroup::ShowEngineValues(const THART_OstGeneric *aEngine)
+namespace {
+
+constexpr uint8_t SimulationParameters[] = {TEchoSimulationGroup::ParMode, TEchoSimulationGroup::ParCycleTime,
+                                            TEchoSimulationGroup::ParLowerTrip, TEchoSimulationGroup::ParUpperTrip,
+                                            TEchoSimulationGroup::ParOverAllTime};
+
+const TParameterItem *SimulationItem(TParameterHolder *aHolder, int aNumber)
+{
+    return aHolder ? aHolder->Parameters()->GetItemByPID(aNumber) : nullptr;
+}
+
+// The frame's control of the parameter shows it not read.
+void ShowSimulationParameterNotRead(TSzimulaciosSettingsFrame *aFrame, int aNumber)
+{
+    for (QWidget *control : aFrame->findChildren<QWidget *>())
+        if (pagecontrols::ShownParameter(control) == aNumber)
+            pagecontrols::ShowNotRead(control);
+}
+
+} // namespace
+
+void TEchoSimulationGroup::ShowEngineValues(const THART_OstGeneric *aEngine, TParameterHolder *aHolder)
 {
     if (!aEngine)
         return;
-    for (uint8_t p : {ParMode, ParCycleTime, ParLowerTrip, ParUpperTrip})
-        ShowParameter(p, aEngine->GetParam(p).Value);
+    for (uint8_t p : SimulationParameters)
+        if (const TParameterItem *item = SimulationItem(aHolder, p); item && ParameterValueUnknown(*item))
+            ShowParameterNotRead(p);
+        else
+            ShowParameter(p, aEngine->GetParam(p).Value);
 }
 
 void TEchoSimulationGroup::ShowHolderValues(TParameterHolder *aHolder)
 {
     if (!aHolder)
         return;
-    TParameterItems *items = aHolder->Parameters();
-    for (uint8_t p : {ParMode, ParCycleTime, ParLowerTrip, ParUpperTrip}) {
-        const TParameterItem *item = items->GetItemByPID(p);
-        ShowParameter(p, item ? double(item->Value()) : 0.0);
+    for (uint8_t p : SimulationParameters) {
+        const TParameterItem *item = SimulationItem(aHolder, p);
+        if (!item || ParameterValueUnknown(*item))
+            ShowParameterNotRead(p);
+        else
+            ShowParameter(p, double(item->Value()));
     }
 }
+
+void TEchoSimulationGroup::ShowParameterNotRead(int aNumber) { ShowSimulationParameterNotRead(FFrame, aNumber); }
 
 bool TEchoSimulationGroup::ShowParameter(int aNumber, double aValue)
 {
@@ -187,6 +217,7 @@ bool TEchoSimulationGroup::ShowParameter(int aNumber, double aValue)
     case ParCycleTime: FFrame->SetSimCycleTime(Whole(aValue)); return true;
     case ParLowerTrip: FFrame->SetSimLowerValue(aValue); return true;
     case ParUpperTrip: FFrame->SetSimUpperValue(aValue); return true;
+    case ParOverAllTime: FFrame->SetSimOverAllTime(Whole(aValue)); return true;
     default: return false;
     }
 }

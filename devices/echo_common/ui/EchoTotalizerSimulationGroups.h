@@ -53,6 +53,7 @@ public:
     static constexpr uint8_t ParCycleTime = 85;
     static constexpr uint8_t ParLowerTrip = 86;
     static constexpr uint8_t ParUpperTrip = 87;
+    static constexpr uint8_t ParOverAllTime = 88;
 
     // What the buttons ask of the engine and the window. PrepareEnter takes the lower trip
     // point (P86) before the upper one (P87), in the engines' parameter order.
@@ -81,11 +82,15 @@ public:
     // happens while the group's page is the active one, "Read parameters" is clicked.
     void ReadParametersOnFirstShow(bool aPageActive);
 
-    // The frame from the engine's P84..P87, from the parameter container's, or one read
-    // parameter as it arrives (false for a parameter not of the group).
-    void ShowEngineValues(const THART_OstGeneric *aEngine);
+    // The frame from the engine's P84..P88, from the parameter container's, or one read
+    // parameter as it arrives (false for a parameter not of the group). A parameter the
+    // container holds not read or not held (aHolder for the engine's) shows so, not the
+    // value underneath, which no read of the device brought.
+    void ShowEngineValues(const THART_OstGeneric *aEngine, TParameterHolder *aHolder);
     void ShowHolderValues(TParameterHolder *aHolder);
     bool ShowParameter(int aNumber, double aValue);
+    // The frame's control of a simulation parameter shows it not read.
+    void ShowParameterNotRead(int aNumber);
 
     static QString SimulationNoticeText();
     static QString SimulationReadHint();

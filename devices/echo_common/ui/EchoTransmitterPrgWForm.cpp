@@ -19,6 +19,8 @@
 #include "MyPHComboBox.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
+#include "ParameterItem.h"
+#include "ParameterSaveAndLoaders.h"
 #include "SweepControlDataSettings.h"
 #include "T400EchoListMapWForm.h"
 #include "ThresholdCurveDescriptor.h"
@@ -512,8 +514,13 @@ void THARTOstEchoTransmitterPrgWForm::RefreshSimulationFieldsFromDevice()
     THART_OstEchoTransmitter *e = EchoEngine();
     if (!e)
         return;
+    TParameterHolder *holder = ParameterHolder();
     for (int p = 84; p <= 88; ++p)
-        ShowSimulationParameter(p, e->GetParam(p).Value);
+        if (const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(p) : nullptr;
+            item && ParameterValueUnknown(*item))
+            FSimGroup->ShowParameterNotRead(p);
+        else
+            ShowSimulationParameter(p, e->GetParam(p).Value);
 }
 
 bool THARTOstEchoTransmitterPrgWForm::ShowSimulationParameter(int aIndex, double aValue)
@@ -712,8 +719,10 @@ void THARTOstEchoTransmitterPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, u
 void THARTOstEchoTransmitterPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 {
     THARTOstEchoV3PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
+    // The reply of 180 brought the simulation values themselves.
     if (THART_OstEchoTransmitter *e = EchoEngine(); e && e->FCmdReceived == 180)
-        RefreshSimulationFieldsFromDevice();
+        for (int p = 84; p <= 88; ++p)
+            ShowSimulationParameter(p, e->GetParam(p).Value);
 }
 
 void THARTOstEchoTransmitterPrgWForm::RefreshAllParameterItems()
@@ -722,7 +731,9 @@ void THARTOstEchoTransmitterPrgWForm::RefreshAllParameterItems()
     if (TParameterHolder *flat = ParameterHolder()) {
         float value = 0;
         for (int p = 84; p <= 88; ++p)
-            if (flat->Parameters()->GetPValue(uint16_t(p), value))
+            if (const TParameterItem *item = flat->Parameters()->GetItemByPID(p); item && ParameterValueUnknown(*item))
+                FSimGroup->ShowParameterNotRead(p);
+            else if (flat->Parameters()->GetPValue(uint16_t(p), value))
                 ShowSimulationParameter(p, (p == 86 || p == 87) ? double(value) : std::trunc(double(value)));
     }
     for (TErrorMaskGroup &g : FMaskGroups)

@@ -17,6 +17,7 @@
 #include "MyEMHCheckBox.h"
 #include "MyFeFHComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "TankFlowFrames.h"
@@ -142,6 +143,8 @@ void THARTOstKR700PrgWForm::BuildProfilePages()
     FFlowPage = FramePage(AddBasicPage(tr("Flow measurement")), flow);
     FVMTOnOffFrm = new TVMTOnOffWithRightPanel;
     FVMTOnOffFrm->setObjectName(QStringLiteral("VMTOnOffFrm"));
+    // Linearisation on or off is P47 digit 1: not read, it shows so.
+    pagecontrols::ShowsParameter(FVMTOnOffFrm->LinearizalasEnabled_Combobox(), 47);
     FramePage(AddBasicPage(tr("VM-Table")), FVMTOnOffFrm);
 }
 
@@ -297,7 +300,11 @@ void THARTOstKR700PrgWForm::BuildErrorMaskPage()
         }
         grid->addWidget(box);
         FErrorMaskBoxes[bit] = box;
+        // The holder is bound to no parameter: the boxes show P39 not read as the page's
+        // other controls do, not the mask's default.
+        pagecontrols::ShowsParameter(box, 39);
     }
+    pagecontrols::ShowsParameter(FErrorMaskValueSPE, 39);
     layout->addWidget(group);
     layout->addStretch();
     FErrorMaskValueSPE->SetOnChange([this](QObject *) { ErrorMaskValueSPEChange(); });
@@ -596,7 +603,7 @@ void THARTOstKR700PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     ShowSimulationGroup(show);
     if (!show)
         return;
-    FSimGroup->ShowEngineValues(K700Engine());
+    FSimGroup->ShowEngineValues(K700Engine(), ParameterHolder());
     FSimGroup->ReadParametersOnFirstShow(PageControl()->currentWidget() == SpecialPage());
 }
 
@@ -628,7 +635,7 @@ void THARTOstKR700PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 {
     THARTOstGenericPrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
     if (THART_OstK700Common *e = K700Engine(); e && e->FCmdReceived == 180)
-        FSimGroup->ShowEngineValues(e);
+        FSimGroup->ShowEngineValues(e, nullptr); // the reply of 180 brought them
 }
 
 // A read simulation parameter reaches the frame as it arrives.

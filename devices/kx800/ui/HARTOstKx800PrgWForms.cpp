@@ -122,6 +122,9 @@ void THARTOstKx800PrgWForm::BuildKx800Pages()
     FMeasureConfigFrm->RoundingGroup()->setVisible(has(TKx800Control::Rounding));
     FMeasureOptimalizeFrm->RezsuSzog_Combobox()->parentWidget()->setVisible(has(TKx800Control::SlopeAngle));
     FMeasureOptimalizeFrm->DistanceObject2_SpinEdit()->setEnabled(has(TKx800Control::Object2Distance));
+    // A member without the second object has no P30: the greyed row holds no value of it.
+    if (!has(TKx800Control::Object2Distance))
+        pagecontrols::ShowNotRead(FMeasureOptimalizeFrm->DistanceObject2_SpinEdit());
     FMeasureOptimalizeFrm->ManualEechoSelection_SpinEdit()->parentWidget()->setVisible(
         has(TKx800Control::ManualEchoSelection));
 
@@ -457,7 +460,7 @@ void THARTOstKV800PrgWForm::ApplyUserSecurityLevel(uint8_t Value)
     ShowSimulationGroup(show);
     if (!show)
         return;
-    FSimGroup->ShowEngineValues(ost);
+    FSimGroup->ShowEngineValues(ost, ParameterHolder());
     if (FSimGroup->property("tag").toInt() == 0 && PageControl()->currentWidget() == SpecialPage()) {
         FSimGroup->setProperty("tag", 1);
         FSimGroup->SimModeRefreshParamValuesFromDevGomb()->click();
@@ -490,7 +493,7 @@ void THARTOstKV800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat()
 {
     THARTOstKx800PrgWForm::UpdateDeviceStatusPanelFromHART_ErrANDStat();
     if (THART_OstGeneric *ost = OstEngine(); ost && ost->FCmdReceived == 180)
-        FSimGroup->ShowEngineValues(ost);
+        FSimGroup->ShowEngineValues(ost, nullptr); // the reply of 180 brought them
 }
 
 QString THARTOstKV800PrgWForm::SoftwareVersionText(double aP97)

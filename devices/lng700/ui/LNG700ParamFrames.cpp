@@ -206,6 +206,8 @@ TOutputsFrame_LNG700_2Wire::TOutputsFrame_LNG700_2Wire(QWidget *parent) : TOstOu
     layout->addStretch();
 
     ConnectCurrentOutput(10, 11, 12);
+    pagecontrols::ShowsParameter(FGeneratorCombo, 12);
+    pagecontrols::ShowsParameter(FFixCurrentEdit, 8);
     FFixCurrentEdit->SetOnChange([this](QObject *) {
         if (Reporting())
             DoChange(8, 0, float(FFixCurrentEdit->Value()));

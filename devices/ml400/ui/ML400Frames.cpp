@@ -27,6 +27,9 @@ TMeasureConfigFrame_ML400::TMeasureConfigFrame_ML400(QWidget *parent) : TModeUni
     FP5 = AddLengthRow(form, tr("Lower level (P5):"), "P5_SpinEdit", tr("Operating range Lower Level"));
     FP6 = AddLengthRow(form, tr("Upper level (P6):"), "P6_SpinEdit", tr("Operating range Upper Level"));
     TwoColumns(this, left, {range});
+    ShowsParameter(FRounding, nlxxx::PRounding);
+    ShowsParameter(FP5, ml400::PLowerLevel);
+    ShowsParameter(FP6, ml400::PUpperLevel);
 
     connect(FRounding, &QComboBox::activated, this,
             [this] { DoChange(nlxxx::PRounding, 1, float(FRounding->currentIndex())); });

@@ -3,9 +3,11 @@
 #include "BaseFrames.h"
 #include "DevIdentFrames.h"
 #include "HARTOstGeneric.h"
+#include "MyBaseComboBox.h"
 #include "NLxxxParameters.h"
 #include "OstMemberWindows.h"
 #include "OstProfilePages.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
@@ -59,6 +61,9 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTa
     FApplicationFrm->ShowsParameter(nlxxx::PApplication);
     FBasicPages << FramePage(AddBasicPage(tr("Application")), FApplicationFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Measurement configuration")), FMeasureConfigFrm);
+    // A mode or unit the device did not give shows so, not the list's first line.
+    pagecontrols::ShowsParameter(FMeasureConfigFrm->MeasurementMode_ComboBox(), nlxxx::PMeasurementMode);
+    pagecontrols::ShowsParameter(FMeasureConfigFrm->MeasurementUnit_Combobox(), nlxxx::PTemperatureModeAndUnit);
     FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     if (!aTankPages)

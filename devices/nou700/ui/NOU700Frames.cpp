@@ -22,6 +22,7 @@ TMeasureConfigFrame_NOU700::TMeasureConfigFrame_NOU700(QWidget *parent) : TModeU
                        tr("Zero point distance from the tank bottom (H) (Zero offset of the unit)"));
     FP4->SetDecimal(3);
     TwoColumns(this, left, {offsets});
+    ShowsParameter(FP4, nlxxx::PLevelOffset);
     FP4->SetOnChange([this](QObject *) { DoChange(nlxxx::PLevelOffset, 0, float(FP4->Value())); });
 }
 

@@ -55,6 +55,15 @@ inline std::string ExampleTestName(const ::testing::TestParamInfo<std::string> &
     return name;
 }
 
+// A device of the program's maker that the simulator gives neither the maker's commands
+// nor a model of its own: it refuses the maker's status read, and its window, once its
+// first read met the refusal, says so in a box.
+inline bool RefusesMakerCommands(const THartSimDevice &aDevice)
+{
+    return aDevice.ManufacturerID == 151 && !aDevice.Maker && aDevice.Personality.isEmpty();
+}
+constexpr const char *MakerCommandsRefusedBox = "does not answer the maker's commands";
+
 // One device of the example file.
 struct TExampleDevice
 {

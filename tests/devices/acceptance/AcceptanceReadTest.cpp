@@ -80,7 +80,16 @@ void acceptance::TAcceptanceOnSim::CheckRead()
     using namespace acceptancereadtest;
     for (const TExampleDevice &device : Devices) {
         SCOPED_TRACE(Name(device));
+        // A maker's device of a type the program does not know refuses the window's status
+        // read: the window says once that it shows what the universal commands give.
+        const bool refuses = RefusesMakerCommands(Sim.Device(device.SimIndex));
+        if (refuses)
+            Dialogs.ExpectMessageDlg(mrOk, QLatin1String(MakerCommandsRefusedBox));
         InProgrammingWindow(device, [&](THARTGenericPrgWForm *w) {
+            if (refuses) {
+                EXPECT_EQ(Dialogs.PendingCount(), 0u)
+                    << "the window did not say the device refuses the maker's commands";
+            }
             const std::vector<TShownValue> values = ShownValues(w);
             EXPECT_FALSE(values.empty());
             for (const TShownValue &v : values)

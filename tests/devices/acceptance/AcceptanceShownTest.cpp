@@ -7,6 +7,7 @@
 // table below, which follows the families' parameter maps.
 
 #include "AcceptanceFixture.h"
+#include "ShownReadings.h"
 #include "ShownValues.h"
 
 #include "CaptionValueLines.h"
@@ -18,6 +19,7 @@
 #include "HartSimGL200.h"
 #include "MyEMHCheckBox.h"
 #include "MyPHComboBox.h"
+#include "PageControls.h"
 #include "Parameters_frame.h"
 #include "PHBoundControlT.h"
 #include "RealParamItems.h"
@@ -32,12 +34,6 @@
 namespace acceptanceshowntest {
 
 using namespace acceptance;
-
-// Which part of a device parameter a control shows: the whole value, one decimal digit
-// (1 the units, 2 the tens, ...), the two low digits (11) or the two above them (1100).
-constexpr int WholeValue = 0;
-constexpr int LowTwoDigits = 11;
-constexpr int HighTwoDigits = 1100;
 
 double PartOf(double aValue, int aDigit)
 {
@@ -125,6 +121,7 @@ const std::vector<TFrameControlRow> &FrameControlRows()
         {"kx800", "Level descent rate (emptying speed):", 27},
         {"kx800", "EchoLossHandling_Combobox", 28, 1},
         {"kx800", "Blocking out of object #1:", 29},
+        {"kx800", "Blocking out of object #2:", 30},
         {"kx800", "SoundVelocityAt20C_SpinEdit", 31},
         {"kx800", "SpecificGravity_SpinEdit", 32},
         {"kx800", "AramlasMeresModszerei_Combobox", 40, LowTwoDigits},
@@ -176,6 +173,20 @@ const std::vector<TFrameControlRow> &FrameControlRows()
         {"gl200", "Assignment of 4 mA:", 16},
         {"gl200", "Assignment of 20 mA:", 17},
         {"gl200", "Damping time", 18},
+        // The simulation group of the echo families' "Special" page: mode (its first line
+        // is 0), cycle time, lower and upper value, overall time.
+        {"kr700 kv700 kx800 t400 kx700pro kmq700 gl900", "SimulationModeComboBox", 84},
+        {"kr700 kv700 kx800 t400 kx700pro kmq700 gl900", "SimCycleTimeValueSPE", 85},
+        {"kr700 kv700 kx800 t400 kx700pro kmq700 gl900", "SimLowerValueSPE", 86},
+        {"kr700 kv700 kx800 t400 kx700pro kmq700 gl900", "SimUpperValueSPE", 87},
+        {"kr700 kv700 kx800 t400 kx700pro kmq700 gl900", "SimOverAllTimeValueSPE", 88},
+        // LNG700: the current generator mode (P12 digit 2) and the fixed current (P8).
+        {"lng700", "CurrentGeneratorMode_ComboBox", 12, 2},
+        {"lng700", "FixOutputCurrent_Edit", 8},
+        // NOU700: the level offset; QL_QF: the 20 mA value (P1) and the specific gravity (P5).
+        {"nou700", "Level offset (P4):", 4},
+        {"ql_ll", "OutputValueFor20mA_SpinEdit", 1},
+        {"ql_ll", "SpecificGravity_SpinEdit", 5},
         // T600: its pages' values.
         {"t600", "Maximum (P4):", 4},
         {"t600", "Dead Zone (P5):", 5},
@@ -199,30 +210,6 @@ const TFrameControlRow *FrameControlRow(const QString &aPersonality, const TShow
             return &r;
     return nullptr;
 }
-
-// One reading: a control (or a parameter list row) and the part of a parameter it shows,
-// as a number: a spin edit's or an edit's value, the value of a list's chosen line, a
-// mask box's bit.
-struct TReading
-{
-    QString Where;
-    int Param = -1;
-    int Digit = WholeValue;
-    int Bit = -1; // a mask box: the bit it shows
-    bool OnOff = false; // a check box: on for a part other than 0
-    bool NotValid = false; // the control marks what it shows as not valid
-    QComboBox *Lines = nullptr; // a list: its lines say which values it can show
-    std::optional<double> Shown; // none: nothing a number reads from
-    int Decimals = 0;
-    std::string ShownText() const { return Shown ? QString::number(*Shown).toStdString() : std::string("nothing"); }
-    std::string Describe() const
-    {
-        return (Where + QStringLiteral(" (P%1").arg(Param)
-                + (Digit == WholeValue ? QString() : QStringLiteral(" digit %1").arg(Digit))
-                + (Bit < 0 ? QString() : QStringLiteral(" bit %1").arg(Bit)) + QStringLiteral(")"))
-            .toStdString();
-    }
-};
 
 // A number as a control shows it, with the count of its decimals.
 std::optional<double> NumberOfText(const QString &aText, int &aDecimals)
@@ -274,8 +261,11 @@ std::optional<TReading> ReadingOf(const TShownValue &aValue, const QString &aPer
     TReading r;
     r.Where = aValue.Key();
     r.NotValid = aValue.NotValid;
+    r.Control = aValue.Control;
+    r.Text = aValue.Text;
     if (auto *bound = dynamic_cast<IParamHolderComponent *>(aValue.Control); bound && bound->GetParameterItem()) {
         const TBaseParamItem *item = bound->GetParameterItem();
+        r.Bound = true;
         r.Param = item->ParameterNumberID();
         r.Digit = DigitOfSegment(item);
         if (auto *combo = qobject_cast<QComboBox *>(aValue.Control)) {
@@ -300,6 +290,13 @@ std::optional<TReading> ReadingOf(const TShownValue &aValue, const QString &aPer
         }
         return r;
     }
+    // A control of a family page that names only the parameter it shows (a part of it): it
+    // can show the parameter not read, but no value is compared.
+    if (const int number = pagecontrols::ShownParameter(aValue.Control); number >= 0) {
+        r.Param = number;
+        r.PartKnown = false;
+        return r;
+    }
     return std::nullopt;
 }
 
@@ -322,7 +319,8 @@ std::vector<TReading> ParameterListReadings(THARTGenericPrgWForm *aWindow)
         TReading r;
         r.Where = QStringLiteral("Parameters / P%1").arg(row->Number());
         r.Param = row->Number();
-        r.Shown = NumberOfText(row->text(valueColumn), r.Decimals);
+        r.Text = row->text(valueColumn);
+        r.Shown = NumberOfText(r.Text, r.Decimals);
         readings.push_back(r);
     }
     return readings;
@@ -339,8 +337,13 @@ std::vector<TReading> MaskBoxReadings(THARTGenericPrgWForm *aWindow)
             continue;
         TReading r;
         r.Where = page->windowTitle() + QStringLiteral(" / ") + box->text();
-        r.Param = holder->ErrorMasksParamID();
+        // A holder of the window's own, bound to no parameter: the box names its parameter.
+        r.Param = holder->ErrorMasksParamID() >= 0 ? holder->ErrorMasksParamID() : pagecontrols::ShownParameter(box);
         r.Bit = box->CEMHSettings()->BitID();
+        r.Control = box;
+        r.Text = box->checkState() == Qt::PartiallyChecked ? QStringLiteral("[-]")
+                 : box->isChecked()                         ? QStringLiteral("[x]")
+                                                            : QStringLiteral("[ ]");
         r.Shown = box->isChecked() ? 1.0 : 0.0;
         readings.push_back(r);
     }
@@ -401,6 +404,7 @@ std::vector<TReading> ReadingsOfBothViews(THARTGenericPrgWForm *aWindow, const Q
         if (profiled && profile->BasicAdvancedMode() != basic)
             profile->ProfileSwitchGomb()->click();
         QCoreApplication::processEvents();
+        const size_t first = readings.size();
         for (const TShownValue &v : ShownValues(aWindow))
             if (std::optional<TReading> r = ReadingOf(v, aPersonality))
                 readings.push_back(*r);
@@ -409,6 +413,8 @@ std::vector<TReading> ReadingsOfBothViews(THARTGenericPrgWForm *aWindow, const Q
         if (!basic)
             for (const TReading &r : ParameterListReadings(aWindow))
                 readings.push_back(r);
+        for (size_t i = first; i < readings.size(); ++i)
+            readings[i].Basic = basic;
     }
     return readings;
 }
@@ -441,9 +447,11 @@ void acceptance::TAcceptanceOnSim::CheckShown(const TExampleDevice &aDevice, THA
     // reading of a parameter shows what the first whole reading of it shows.
     std::map<int, const TReading *> firstWhole;
     for (const TReading &r : readings)
-        if (r.Digit == WholeValue && r.Bit < 0 && !r.OnOff && !r.NotValid && r.Shown)
+        if (r.PartKnown && r.Digit == WholeValue && r.Bit < 0 && !r.OnOff && !r.NotValid && r.Shown)
             firstWhole.emplace(r.Param, &r);
     for (const TReading &r : readings) {
+        if (!r.PartKnown)
+            continue;
         if (const auto it = held.find(r.Param); it != held.end())
             ExpectShows(r, it->second, "the device holds");
         if (const auto it = firstWhole.find(r.Param); it != firstWhole.end() && it->second != &r)

@@ -48,12 +48,10 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
         SCOPED_TRACE("trends");
         CheckTrends();
     }
-    // The example's maker devices without the maker's commands refuse the window's status
-    // read, and the window says so (once), not as an error.
+    // Every box the checks met was one they expected (the read expects the one of a maker's
+    // device without the maker's commands, shown once per window).
     for (const auto &r : Dialogs.Unexpected())
-        if (GetParam() != "echo-and-subcommands.json"
-            || !r.Text.contains(QLatin1String("does not answer the maker's commands")))
-            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, Acceptance, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);

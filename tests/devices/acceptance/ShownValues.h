@@ -8,6 +8,7 @@
 #include "BaseParamItem.h"
 #include "HARTGenericPrgWForm.h"
 #include "HARTGenericProfilePrgWForm.h"
+#include "MyBaseComboBox.h"
 #include "MyBaseControlForDTM.h"
 #include "MyPHCheckBox.h"
 #include "MyPHComboBox.h"
@@ -140,7 +141,11 @@ inline std::vector<TShownValue> ShownValues(THARTGenericPrgWForm *aWindow)
                         : w->isEnabled();
         if (row && row->UnitLabel() && !row->UnitLabel()->isHidden())
             v.Unit = row->UnitLabel()->text();
-        if (combo)
+        // A list of the program's own shows a text of its own with no line chosen (a value
+        // not read, a code no line has): the text the user reads.
+        if (auto *own = qobject_cast<TMyBaseCustomComboBox *>(w))
+            v.Text = own->FieldText();
+        else if (combo)
             v.Text = qobject_cast<QComboBox *>(w)->currentText();
         else if (spin)
             v.Text = qobject_cast<QAbstractSpinBox *>(w)->text();

@@ -695,9 +695,11 @@ TEST(Kx700ProKMQ700PrgWindow, GrabsEveryPageWhenAskedTo)
 
 namespace kx700prokmq700prgwindowtest {
 
-// What each bound profile row shows after the window's read: its text and whether its
-// item holds a valid value.
-template <class TForm, class TFix> std::map<QString, std::pair<QString, bool>> ShownAfterRead(TFix &f)
+// What each bound profile row shows after the window's read: the text the user reads (a
+// chosen line's caption, or "-" for a value the device did not give) and whether its item
+// holds a valid value; and the row's first line.
+template <class TForm, class TFix>
+std::map<QString, std::pair<QString, bool>> ShownAfterRead(TFix &f, std::map<QString, QString> *aFirstLines = nullptr)
 {
     std::map<QString, std::pair<QString, bool>> shown;
     auto w = f.template Make<TForm>();
@@ -706,7 +708,9 @@ template <class TForm, class TFix> std::map<QString, std::pair<QString, bool>> S
     QCoreApplication::processEvents();
     for (auto *row : w->template findChildren<TMyPHComboBoxForDTM *>()) {
         TBaseParamItem *item = row->ValueComboBox()->GetParameterItem();
-        shown[row->objectName()] = {row->ValueComboBox()->currentText(), item && item->ValueValid()};
+        shown[row->objectName()] = {row->ValueComboBox()->FieldText(), item && item->ValueValid()};
+        if (aFirstLines)
+            (*aFirstLines)[row->objectName()] = row->ValueComboBox()->Items().value(0);
     }
     w->close();
     return shown;
@@ -717,15 +721,18 @@ template <class TForm, class TFix> void CheckReopening()
 {
     TFix f;
     const auto first = ShownAfterRead<TForm>(f);
-    const auto second = ShownAfterRead<TForm>(f);
+    std::map<QString, QString> firstLines;
+    const auto second = ShownAfterRead<TForm>(f, &firstLines);
     for (const auto &[name, value] : first) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(second.count(name));
         EXPECT_EQ(second.at(name).first, value.first);
         EXPECT_EQ(second.at(name).second, value.second);
     }
-    // The example devices measure level with no volume unit set: the level list's first unit.
-    EXPECT_EQ(second.at(QStringLiteral("VolumeMassUnits")).first, QStringLiteral("m3=0"));
+    // The example devices measure level and hold no volume unit (P2): the unit shows "-", not
+    // a line the device never gave, and its lines are the level list's.
+    EXPECT_EQ(second.at(QStringLiteral("VolumeMassUnits")).first, QStringLiteral("-"));
+    EXPECT_EQ(firstLines.at(QStringLiteral("VolumeMassUnits")), QStringLiteral("m3=0"));
     EXPECT_TRUE(second.at(QStringLiteral("VolumeMassUnits")).second);
     EXPECT_TRUE(second.at(QStringLiteral("OperatingMode")).second);
 }
