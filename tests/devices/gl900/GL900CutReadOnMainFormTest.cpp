@@ -143,9 +143,10 @@ TEST_F(GL900CutReadOnMainForm, AFirstReadCutEarlyInTheMiddleOrNearTheEndCountsNo
     }
 }
 
-// The process's first window, its read cut about its middle (the example device's first
-// read takes 16 answers): the window's model holds its defaults, and no parameter has been
-// read in an earlier window.
+// The first window over a new main window and simulator, its read cut about its middle
+// (the example device's whole first read takes 16 answers): no parameter has been read in
+// an earlier window, so the device's list holds its own defaults beside the window's
+// model's.
 TEST_F(GL900CutReadOnMainForm, TheFirstWindowsReadCutInTheMiddleCountsNothingChangedAndClosesWithoutAWrite)
 {
     CheckWindow(8);
