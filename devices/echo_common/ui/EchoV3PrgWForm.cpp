@@ -23,6 +23,8 @@
 
 #include <QShortcut>
 
+#include <utility>
+
 namespace {
 
 constexpr int32_t ParCalcSystem = 0;
@@ -75,6 +77,7 @@ void THARTOstEchoV3PrgWForm::Init()
     TV3DefinitionResources::LoadInto(FHolderV3, V3DefinitionName());
     FHolderV3->SetAutoValueConvertByUnitCodeEnabled(true);
 
+    SeeAllRecords();
     FV3Link = new TParameterItemsPHV3EventLink(this);
     FV3Link->SetOnItemChanged([this](QObject *, TBaseParamItem *aItem) { ParameterHolderV3ParametersItemChanged(aItem); });
     FHolderV3->RegisterLink(FV3Link);
@@ -126,11 +129,17 @@ void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamIt
         // A value the user entered over one a cut read did not bring is an edit, also when
         // it equals the value the flat parameter holds underneath. A record shown not read
         // holds nothing of the device's or the user's (the model's default is underneath):
-        // it gives nothing, and marking it not read is no edit.
+        // it gives nothing, and marking it not read is no edit. Nor is a signal that changes
+        // neither the record's value nor its not-read mark (a record that still holds the
+        // model's default would put it over the device's value), or what the model's rules
+        // set off while the window copies a value in (a list chosen again, a value moved
+        // into a list's range): it would tick parameters nobody read or changed.
         TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(n);
+        const bool edited = record && RecordEdited(n, *record);
         const bool overNotRead =
             record && target && ParameterValueNotRead(*target) && !record->ValueNotRead() && record->ValueChanged();
-        if (!FMarkingValuesSaved && !FLoadingFileIntoModel && record && !record->ValueNotRead() && target &&
+        if (edited && !FMarkingValuesSaved && !FLoadingFileIntoModel && !FCopyingIntoModel && !record->ValueNotRead() &&
+            target &&
             target->IsWritableMe(UserSecurityLevel()) &&
             (overNotRead || !(flat->Parameters()->GetPValue(uint16_t(n), current) && current == float(record->Value()))))
             SetParamValueAtDigit(uint16_t(n), 0, float(record->Value()), overNotRead);
@@ -147,10 +156,36 @@ void THARTOstEchoV3PrgWForm::ParameterHolderV3ParametersItemChanged(TBaseParamIt
     }
 }
 
+bool THARTOstEchoV3PrgWForm::RecordEdited(int32_t aNumber, const TRealParamItem &aRecord)
+{
+    const TSeenRecord now{aRecord.Value(), aRecord.ValueNotRead()};
+    const auto seen = FSeenRecords.find(aNumber);
+    const bool edited = seen == FSeenRecords.end() || seen->second.Value != now.Value ||
+                        (seen->second.NotRead && !now.NotRead);
+    FSeenRecords[aNumber] = now;
+    return edited;
+}
+
+void THARTOstEchoV3PrgWForm::SeeAllRecords()
+{
+    TRealParamItems *records = FHolderV3->Parameters()->RealParameterItems();
+    for (int32_t i = 0; i < records->Count(); ++i) {
+        const TRealParamItem *record = records->GetItem(i);
+        FSeenRecords[record->ParameterNumberID()] = {record->Value(), record->ValueNotRead()};
+    }
+    if (const TBaseParamItem *name = FHolderV3->Parameters()->GetItemByParamNumberID(ParOptionalUnitName))
+        FSeenUnitName = name->ValueInStr();
+}
+
 void THARTOstEchoV3PrgWForm::OptionalUnitNameChanged(TBaseParamItem *aItem)
 {
     const QString name = aItem->ValueInStr();
-    if (TParameterHolder *holder = ParameterHolder())
+    // Only a new name goes to the flat parameter: the item also signals changes of its
+    // state (its length limit set, a level), and the model's default name, or one the
+    // window copied in, must not go over the one the flat parameter holds.
+    const bool edited = name != std::exchange(FSeenUnitName, name);
+    if (TParameterHolder *holder = ParameterHolder();
+        holder && edited && !FCopyingIntoModel && !FMarkingValuesSaved && !FLoadingFileIntoModel)
         holder->Parameters()->SetPStrValue(ParOptionalUnitName, name);
     // The item also signals changes of its state (a read, a level): only a new name renames
     // unit 249, since bringing the length unit's dependants up again relabels every length
@@ -183,6 +218,7 @@ static void TakeUnit(TRealParamItem *aRecord, const QString &aUnit, uint8_t aCod
 
 void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord)
 {
+    const TFlagScope copying(FCopyingIntoModel);
     aRecord->BeginUpdate();
     TakeUnit(aRecord, aItem->ValueUnitDim(), aItem->ValueUnitDimCode());
     aRecord->SetValue(aItem->Value());
@@ -191,6 +227,7 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     aRecord->SetAttribute(aItem->Attrib() & 0xFF);
     aRecord->SetStatusStr(aItem->Status());
     aRecord->EndUpdate();
+    SeeAllRecords();
 }
 
 void THARTOstEchoV3PrgWForm::FlatParameterItemChanged(TParameterItem *aItem)
@@ -214,6 +251,7 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     const THART_OstGenericParamItem param = ost->GetParam(aIndex);
     const echoprg::TAttributedValue read = ReadsHexCodes() ? echoprg::HexCodeReadAsDecimal(param.Value, param.Attrib)
                                                            : echoprg::TAttributedValue{param.Attrib, param.Value};
+    const TFlagScope copying(FCopyingIntoModel);
     record->BeginUpdate();
     record->SetStatusStr(param.Status);
     TakeUnit(record, param.Dim, param.DimCode);
@@ -222,6 +260,7 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     record->SetValueNotRead(false);
     record->SetValueOkSaved();
     record->EndUpdate();
+    SeeAllRecords();
 }
 
 void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
@@ -231,6 +270,7 @@ void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
         return;
     TParameterItemsPHV3 *v3 = FHolderV3->Parameters();
     TRealParamItems *records = v3->RealParameterItems();
+    const TFlagScope copying(FCopyingIntoModel);
     v3->BeginUpdate();
     for (int32_t i = 0; i < records->Count(); ++i) {
         TRealParamItem *record = records->GetItem(i);
@@ -243,6 +283,7 @@ void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
             record->SetValueNotRead(true);
     }
     v3->EndUpdate();
+    SeeAllRecords();
 }
 
 void THARTOstEchoV3PrgWForm::UpdateParameterItemsATError(int aIndex, const QString &aError)

@@ -2,6 +2,8 @@
 
 #include "HARTOstGenericPrgWForm.h"
 
+#include <map>
+
 
 class QShortcut;
 class TBaseParamItem;
@@ -139,4 +141,24 @@ private:
     // Set while a settings file loads: the flat parameters are the source of the model's
     // values then, and nothing the load sets off in the model goes back to them.
     bool FLoadingFileIntoModel = false;
+    // Set while the window copies a read value or a flat parameter into the model: what
+    // the model's own rules set off then (a list chosen again, a value moved into a
+    // list's range) is no edit of the user's and goes nowhere.
+    bool FCopyingIntoModel = false;
+    // Each record's value and not-read mark as the window last saw them: a record's
+    // signal that changes neither (a new level, a list chosen again) is no edit, also
+    // when the record still holds the model's default while the flat parameter holds
+    // another value.
+    struct TSeenRecord
+    {
+        double Value = 0;
+        bool NotRead = false;
+    };
+    std::map<int32_t, TSeenRecord> FSeenRecords;
+    QString FSeenUnitName; // the optional unit name (510) as the window last saw it
+    // Whether the record's signal is an edit, and the record seen as it is now.
+    bool RecordEdited(int32_t aNumber, const TRealParamItem &aRecord);
+    // Every record seen as it is now: after the window's own copies, whose signals come
+    // together at the end of an update.
+    void SeeAllRecords();
 };
