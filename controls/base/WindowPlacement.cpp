@@ -1,7 +1,9 @@
 #include "WindowPlacement.h"
+#include "ModalWindowPlacement.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMargins>
 #include <QScreen>
 #include <QToolBar>
@@ -219,6 +221,18 @@ void CentreWindowOver(QWidget *aWindow, const QWidget *aOver)
     SetFramedRect(aWindow,
                   FitRectClearOf(framed, area, over ? ButtonBarsOf(aOver) : QList<QRect>(), LeastFramedSizeOf(aWindow)),
                   true);
+}
+
+void CentreModalWindowOverOpener(QWidget *aWindow)
+{
+    const QWidget *over = QApplication::activeWindow();
+    if (!over || over == aWindow || !over->isVisible() || ButtonBarsOf(over).isEmpty()) {
+        over = nullptr;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<const QMainWindow *>(w) && w->isVisible())
+                over = w;
+    }
+    CentreWindowOver(aWindow, over);
 }
 
 void PlaceWindowBeside(QWidget *aWindow, const QWidget *aBeside, Qt::Edge aSide)

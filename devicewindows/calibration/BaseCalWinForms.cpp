@@ -10,6 +10,7 @@
 #include "FormatSettings.h"
 #include "HARTGeneric.h"
 #include "HARTNetwork.h"
+#include "ModalWindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -209,6 +210,10 @@ void TBaseCalWin::showEvent(QShowEvent *event)
         FOnWindowShow(this);
     if (FWinShow)
         FWinShow();
+    // The first time over the window it was opened from, clear of the main window's menu and
+    // button bars, which the user goes back to after calibrating.
+    if (FFirstStart)
+        CentreModalWindowOverOpener(this);
     // The window's show event lets the device list drop its network part, batch
     // handlers included; the window's own go back on, its saved set stays.
     if (FHARTNetwork && FHARTNetworkConnected)

@@ -14,6 +14,7 @@
 #include "LogModel.h"
 #include "HartPackedASCIIValidator.h"
 #include "MyControls.h"
+#include "ModalWindowPlacement.h"
 #include "MySpinEdit.h"
 #include "ParameterBatchOutcome.h"
 #include "ScreenFitScrollArea.h"
@@ -1629,13 +1630,15 @@ void THARTGenericPrgWForm::showEvent(QShowEvent *event)
     if (const TDevWinNotify handler = FOnProgWindowShow)
         handler();
     FForwShowFirstStart = true;
-    // At its first showing as large as its pages ask (as far as the screen has room);
-    // centred over its owner by the dialog, it may still stick out past the screen's edge.
+    // At its first showing as large as its pages ask (as far as the screen has room), over
+    // the window it was opened from and clear of the main window's menu and button bars
+    // where the screen has room: the user comes back to Polling and the list after it.
     if (!FSizedToPages) {
         FSizedToPages = true;
         if (const QSize wanted = size().expandedTo(sizeHint()); wanted != size())
             resize(wanted);
         FitWindowOnScreen(this);
+        CentreModalWindowOverOpener(this);
     }
     MoveWindowOnScreen(this);
     FollowPageStacks();

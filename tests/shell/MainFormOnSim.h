@@ -113,6 +113,9 @@ struct TMainFormOnSim : ::testing::Test
         return started;
     }
 
+    // The main window's size; invalid: the size the program gives it.
+    QSize MainSize{1100, 760};
+
     // The main window on the computer's own port list (no modem, Bluetooth or device
     // watch of this machine), where the simulator's port link is found.
     void Create()
@@ -128,7 +131,8 @@ struct TMainFormOnSim : ::testing::Test
             return list;
         };
         Form = std::make_unique<TVerimo2_MainForm>(nullptr, std::move(startup));
-        Form->resize(1100, 760);
+        if (MainSize.isValid())
+            Form->resize(MainSize);
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         QApplication::setActiveWindow(Form.get());

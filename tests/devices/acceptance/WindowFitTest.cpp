@@ -1,11 +1,11 @@
 // Every window a device of an example file opens from the device list (programming with
 // each of its pages, measurement, trend, status, echo diagram, markers, recording and
-// calibration) opens wholly on a 1280x900 screen with its title bar on it, the windows
-// the list leaves usable clear of the main window's menu and button bars where the screen
-// has room (at their least size), and none of its labels, buttons or groups shows its
-// text or its rows cut. The status window is offered exactly for the devices that have
-// one. The test runs on an offscreen screen of that size (ctest sets it up; see
-// CMakeLists.txt).
+// calibration) opens wholly on a 1280x900 screen with its title bar on it, clear of the
+// main window's menu and button bars (the device list's too, the main window at the size
+// the program gives it) where the screen has room (at its least size), and none of its
+// labels, buttons or groups shows its text or its rows cut. The status window is offered
+// exactly for the devices that have one. The test runs on an offscreen screen of that
+// size (ctest sets it up; see CMakeLists.txt).
 
 #include "AcceptanceFixture.h"
 
@@ -318,6 +318,9 @@ void ExpectEveryPageFits(QWidget *aWindow, const QString &aWhat, const std::func
 
 struct WindowFit : TAcceptanceOnSim
 {
+    // The main window as the program opens it, so that its bars sit where the user sees them.
+    WindowFit() { MainSize = QSize(); }
+
     // The windows a non-modal command of the row brings up (polling first where aPoll),
     // checked and closed.
     void CheckShownWindows(const TExampleDevice &aDevice, const char *aCommand, bool aPoll)
@@ -367,15 +370,18 @@ struct WindowFit : TAcceptanceOnSim
         List->Row(aDevice.Row)->setCheckState(0, Qt::Unchecked);
         Settle();
     }
-    // The modal window a command of the row opens, checked page by page and closed.
+    // The modal window a command of the row opens, where it opened clear of the main window's
+    // bars (the user comes back to them when it closes, and looks past it to the list), then
+    // checked page by page and closed.
     void CheckModalWindow(const TExampleDevice &aDevice, const char *aCommand)
     {
         const size_t asked = Dialogs.Requests().size();
         auto ran = testutil::DriveNextModal(
             [&](QDialog *d) {
                 Settle();
-                ExpectEveryPageFits(d, QStringLiteral("%1: %2").arg(QLatin1String(aCommand), d->windowTitle()),
-                                    [this] { Settle(); });
+                const QString what = QStringLiteral("%1: %2").arg(QLatin1String(aCommand), d->windowTitle());
+                ExpectClearOfButtonBars(d, Form.get(), what);
+                ExpectEveryPageFits(d, what, [this] { Settle(); });
                 if (auto *prg = dynamic_cast<THARTGenericPrgWForm *>(d))
                     prg->done(THARTGenericPrgWForm::mrNo);
                 else

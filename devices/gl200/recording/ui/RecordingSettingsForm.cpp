@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "Format.h"
 #include "HARTGeneric.h"
+#include "ModalWindowPlacement.h"
 #include "StatusLed.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTextCursor>
@@ -568,6 +570,12 @@ void TRecordingSettingsForm::PickDateInto(QSpinBox *const (&aFields)[5])
 void TRecordingSettingsForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The first time over the window it was opened from, clear of the main window's menu and
+    // button bars, which the user goes back to while a recording runs.
+    if (!FPlaced && !event->spontaneous()) {
+        FPlaced = true;
+        CentreModalWindowOverOpener(this);
+    }
     if (!RecordingProgress()) {
         const TDateTime now = FSchedule.CurrentTime();
         FillDateFields(StartFields, now, true);

@@ -107,6 +107,7 @@ private:
     TRecordingSchedule FSchedule;
     TDateSettingsForm *FDateSettingsForm = nullptr;
     bool FDeviceInfoShowCaptionOn = true;
+    bool FPlaced = false;
     QString FBaseCaption;
 
     QLabel *FilePathLabel = nullptr;
