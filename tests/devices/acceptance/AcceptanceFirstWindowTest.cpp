@@ -97,35 +97,6 @@ std::string FirstWindowCaseName(const ::testing::TestParamInfo<TFirstWindowCase>
     return name;
 }
 
-// Known pending: what the windows of today still show against these checks, not yet
-// mended; listed so that the rest of the suite holds, a row removed as it is mended. File,
-// tag, and the reading's place (a part of its description), or "settings changed" for a
-// window that counts its settings changed after a read cut in its middle or near its end.
-struct TPendingShown
-{
-    const char *File;
-    const char *Tag;
-    const char *Where;
-};
-constexpr TPendingShown KnownPending[] = {
-    // The GL900's basic pages bind P40's digits to the V3 model, whose records of a
-    // parameter marked not read do not reach these controls (the check box shows no
-    // not-read state at all).
-    {"gl900.json", "GL-900", "basic: OC-Table / Output value calculation method (SCT)"},
-    {"gl900.json", "GL-900", "basic: OC-Table / Calculation Mode:"},
-    {"gl900.json", "GL-900", "basic: Tank/Silo parameters / Tank Shape:"},
-    // After a read cut in its middle or near its end the GL900 window counts its settings
-    // changed, though nothing is marked for a Send.
-    {"gl900.json", "GL-900", "settings changed"},
-};
-
-bool IsKnownPending(const TFirstWindowCase &aCase, const std::string &aWhere)
-{
-    return std::any_of(std::begin(KnownPending), std::end(KnownPending), [&](const TPendingShown &r) {
-        return aCase.File == r.File && aCase.Tag == r.Tag && aWhere.find(r.Where) != std::string::npos;
-    });
-}
-
 struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithParamInterface<TFirstWindowCase>
 {
     // The example's devices found; answers the device's simulator index.
@@ -183,17 +154,15 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
     }
 
     // Nothing is marked for a Send, the window has nothing changed to send or ask about.
-    static void ExpectNothingMarked(THARTGenericPrgWForm *w, const TParameterItems *aItems, bool aChangedPending = false)
+    static void ExpectNothingMarked(THARTGenericPrgWForm *w, const TParameterItems *aItems)
     {
         for (int32_t i = 0; aItems && i < aItems->Count(); ++i) {
             const TParameterItem *item = aItems->Items(i);
             EXPECT_FALSE(item->Checked()) << item->ShortCaption().toStdString() << " ticked";
             EXPECT_FALSE(item->CheckedForDownloadUpload()) << item->ShortCaption().toStdString() << " marked";
         }
-        if (!aChangedPending) {
-            EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
-            EXPECT_FALSE(w->SendGomb()->isVisible() && w->SendGomb()->isEnabled());
-        }
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+        EXPECT_FALSE(w->SendGomb()->isVisible() && w->SendGomb()->isEnabled());
     }
 
     // What the read left out shows not read on the window's pages and in its parameter list.
@@ -312,8 +281,6 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
             return;
         const std::map<int, double> held = DeviceParameters(Sim.Device(aSimIndex));
         for (const TReading &r : ReadingsOfBothViews(w, aPersonality)) {
-            if (IsKnownPending(GetParam(), r.Describe()))
-                continue;
             const TParameterItem *item = aItems->GetItemByPID(r.Param);
             // A page control of a parameter the device's list does not have holds no value of it.
             if (!item && r.Control && !r.Bound && r.Param >= 0) {
@@ -350,12 +317,11 @@ struct AcceptanceFirstWindow : mainformsim::TMainFormOnSimRows, ::testing::WithP
             answered = *count;
             HearAgain();
             TParameterItems *items = w->ParameterHolder() ? w->ParameterHolder()->Parameters() : nullptr;
-            const bool changedPending = aAnswered > 0 && IsKnownPending(GetParam(), "settings changed");
             ExpectPagesShowWhatTheDeviceGave(w, items, aSimIndex, PersonalityOf(aSimIndex));
             ExpectNotReadShown(w, items);
-            ExpectNothingMarked(w, items, changedPending);
+            ExpectNothingMarked(w, items);
             ExpectTheSaveWritesNothingNotRead(w, items);
-            ExpectNothingMarked(w, items, changedPending);
+            ExpectNothingMarked(w, items);
         });
         return answered;
     }
