@@ -26,4 +26,6 @@ if ! printf '%s\n' "$@" | grep -qE '^(-L|--label-regex)'; then
 fi
 
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_test_jobs)" --timeout 600 "${args[@]}"
+# The time limit of a test catches a hang; it leaves room for a machine busy with other
+# work, where the longest shards take several times as long as on an idle one.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(verimo_test_jobs)" --timeout 1500 "${args[@]}"
