@@ -29,9 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -277,11 +275,16 @@ void THARTGenericPrgWForm::BuildControls()
         const bool centred = i == sp_State || i == sp_UserLevel;
         panel->setAlignment(centred ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
         panel->setContentsMargins(2, 2, 2, 0);
-        // As high as its text needs in bold: the state panel turns bold while the line
-        // works, after the bar has taken its height.
-        QFont bold = panel->font();
+        // As high as a text needs in bold: the state panel turns bold while the line works,
+        // after the bar has taken its height from the panels.
+        const QFont plain = panel->font();
+        QFont bold = plain;
         bold.setBold(true);
-        panel->setMinimumHeight(QFontMetrics(bold).height() + 2 + 2 * panel->frameWidth());
+        panel->setFont(bold);
+        panel->setText(QStringLiteral("WAIT"));
+        panel->setMinimumHeight(panel->sizeHint().height());
+        panel->setText(QString());
+        panel->setFont(plain);
         statusBar->addWidget(panel, i == sp_AutoUpdate ? 1 : 0);
         FStatusPanels[size_t(i)] = panel;
         PaintStatusPanel(TStatusPanel(i));

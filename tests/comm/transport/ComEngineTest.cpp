@@ -546,7 +546,9 @@ TEST_F(SerialEngine, ATimeOutShorterThanTheGapWaitsForAQuietLineAndDiscardsALate
         SCOPED_TRACE(c.name);
         F.Rec.Clear();
         F.Serial->Trace.clear();
-        E.SetGapTime(60); // the time-out is 40 ms
+        // The time-out is 40 ms; a long gap leaves the late pieces below time to come on a
+        // machine whose event loop is late.
+        E.SetGapTime(600);
         E.SetMaxRetryCount(c.retries);
         int writesAtLateAnswer = -1;
         E.SetOnComStateChanged([&](QObject *, TComState s) {
@@ -557,7 +559,7 @@ TEST_F(SerialEngine, ATimeOutShorterThanTheGapWaitsForAQuietLineAndDiscardsALate
                 writesAtLateAnswer = int(Writes().size());
                 F.Serial->Receive(Bytes("0A0B"));
             });
-            QTimer::singleShot(40, &F.Rec.Log, [&] { F.Serial->Receive(Bytes("0C")); });
+            QTimer::singleShot(400, &F.Rec.Log, [&] { F.Serial->Receive(Bytes("0C")); });
         });
         ASSERT_TRUE(E.Send(Bytes("0102")));
         if (c.retries > 0) {

@@ -450,9 +450,10 @@ TEST_F(T400PrgWindowsOnMainForm, AShortPollingReplyLeavesTheMeasurementWindowsVa
     ASSERT_NE(tr, nullptr);
     StopPolling();
     ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), TR400Row));
-    ASSERT_TRUE(PollUntil(TR400Row, [tr] {
+    // Once a whole good reply to 141 is shown: the cycle asks the next one only after it.
+    ASSERT_TRUE(PollUntil(TR400Row, [this, tr] {
         auto *m = dynamic_cast<THARTOstT400MeasWForm *>(tr->DeviceMeasWin());
-        return m && m->PrimaryValueStaticText->text() == QStringLiteral("6.400 m");
+        return m && m->PrimaryValueStaticText->text() == QStringLiteral("6.400 m") && Sim.RequestCount(TR400Row, 141) >= 2;
     }));
     auto *meas = dynamic_cast<THARTOstT400MeasWForm *>(tr->DeviceMeasWin());
     ASSERT_NE(meas, nullptr);
