@@ -21,6 +21,7 @@
 #include "ParamReplyNumbers.h"
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ParameterListRows.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
@@ -223,6 +224,14 @@ void THARTOstGenericPrgWForm::WatchHwCodeParameter()
     FHwCodeParameterLink = new TParamEventsLink(this);
     FHwCodeParameterLink->SetOnValueChange([this](QObject *, float, float) { HwCodeParameterChanged(FWatchedItem); });
     FWatchedItem->RegisterLink(FHwCodeParameterLink);
+}
+
+bool THARTOstGenericPrgWForm::HwCodeFromDevice() const
+{
+    TParameterHolder *holder = ParameterHolder();
+    const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(FHwCodeParameterIDNum) : nullptr;
+    return item && !item->ValueChanged()
+           && (item->StatusIndex() == pstSavedOk || ParameterBroughtInWindow(FHwCodeParameterIDNum));
 }
 
 void THARTOstGenericPrgWForm::showEvent(QShowEvent *event)

@@ -126,6 +126,10 @@ protected:
     virtual void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord);
     virtual void UpdateDevIDEditState(bool aEnabled);
     virtual void HwCodeParameterChanged(TParameterItem *) {}
+    // Whether the hardware code parameter holds what the device gave (a reply brought it
+    // and nobody changed it since): only such a code may tell the measured values' block
+    // whether there is a relay. A default or a loaded file's code tells it nothing.
+    bool HwCodeFromDevice() const;
     // A read that ended early has marked the parameters it did not bring as not read.
     virtual void ParametersMarkedNotRead() {}
     // Whether a read or an acknowledged write of this window has brought the parameter's

@@ -298,6 +298,50 @@ TEST_F(AddNetworkFormTest, ATimeoutTypedAsZeroIsRefusedAtOkWithItsReason)
     FForm->SetOnAfterClosedForm(nullptr);
 }
 
+// In the gateway mode the time fields are disabled and show the network's held times;
+// OK checks only what the user can edit there, and leaves the held times as they are.
+TEST_F(AddNetworkFormTest, InTheGatewayModeOkDoesNotCheckTheHeldTimesTheUserCannotEdit)
+{
+    AddPorts({{"ttyS2", 1000, false, false, false}});
+    const struct
+    {
+        const char *Name;
+        int32_t CycleTime;
+        int32_t GapTime;
+    } cases[] = {
+        {"a time-out of 0", 0, 500},
+        {"a time-out above its range", 6000, 500},
+        {"a cycle time below its range", 800, 15},
+        {"both outside their ranges", -1, 2500},
+    };
+    int closes = 0;
+    FForm->SetOnAfterClosedForm([&](QObject *, TCloseAction &) { ++closes; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDefaults->Init(tComMode_SerialUsb);
+        FDefaults->SetShowOnlyCompatible(false);
+        FDefaults->SetSelectedCommunicationMode(TCommunicationMode(2));
+        FDefaults->SetCycleTime(c.CycleTime);
+        FDefaults->SetGapTime(c.GapTime);
+        FForm->RefreshNetworkSettings();
+        FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+        ASSERT_TRUE(FForm->ModBusAdditionalSettingsGomb()->isVisibleTo(FForm.get()));
+        ASSERT_FALSE(FForm->TimeOutSpinEdit()->isEnabled());
+        ASSERT_FALSE(FForm->GapTimeSpinEdit()->isEnabled());
+        EXPECT_EQ(FForm->TimeOutSpinEdit()->IntegerValue(), c.CycleTime);
+        EXPECT_EQ(FForm->GapTimeSpinEdit()->IntegerValue(), c.GapTime);
+        closes = 0;
+        FForm->OkGomb()->click();
+        EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(FForm->result(), QDialog::Accepted);
+        EXPECT_EQ(FForm->AktNetworkSettings()->CycleTime(), c.CycleTime);
+        EXPECT_EQ(FForm->AktNetworkSettings()->GapTime(), c.GapTime);
+        FList->SetComportNameUsedState(QStringLiteral("ttyS2"), false);
+    }
+    FForm->SetOnAfterClosedForm(nullptr);
+}
+
 TEST_F(AddNetworkFormTest, SaveAndClearDefaults)
 {
     AddPorts({{"ttyS2", 1000, false, false, false}});

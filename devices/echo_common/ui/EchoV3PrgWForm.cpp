@@ -526,6 +526,9 @@ void THARTOstEchoV3PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
     } else {
         return;
     }
+    // The box follows the code shown; the block only a code the device gave.
+    if (!HwCodeFromDevice())
+        return;
     if (THART_OstGeneric *ost = OstEngine())
         if (THART_OstGenericMeasBlock *block = ost->GetMeasBlock())
             block->SetRelayPresentState(present);

@@ -674,7 +674,8 @@ void THARTOstKR700PrgWForm::FirmwareCodeRead(double aP96)
         FAramlasMeresFrm->SetDevFwVerzio(float(aP96));
 }
 
-// The P98 item at show and at each change: the relay box and the block's relay state.
+// The P98 item at show and at each change: the relay box, and the block's relay state
+// once the device has given the code.
 void THARTOstKR700PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
 {
     int32_t lead = -1;
@@ -684,6 +685,7 @@ void THARTOstKR700PrgWForm::HwCodeParameterChanged(TParameterItem *aItem)
     const bool relay = K700RelayPresent(aItem->Value());
     if (FOutputsFrm)
         FOutputsFrm->SetRelayBoxVisible(relay);
-    if (THART_OstK700Common *e = K700Engine(); e && e->MeasBlock())
+    // The box follows the code shown; the block only a code the device gave.
+    if (THART_OstK700Common *e = K700Engine(); e && e->MeasBlock() && HwCodeFromDevice())
         e->MeasBlock()->SetRelayPresentState(relay);
 }

@@ -580,8 +580,11 @@ bool TAddNetworkForm::CheckWorkingSettings()
     // working copy itself is checked: a network with a time-out of 0 sends nothing, one
     // whose start address lies beyond its end detects nothing, and neither says so. A
     // time typed that the settings did not take (0 or less) is refused as well: the
-    // network would keep its previous time while the field shows another.
+    // network would keep its previous time while the field shows another. Only what the
+    // user can edit in the chosen mode is checked: the gateway uses its own times, and a
+    // held time outside the range must not block OK from a field the user cannot mend.
     const TNodeNetworkSettingsHolder *s = FAktNetworkSettings;
+    const bool times = FTimeOutSpin->isEnabledTo(this);
     const auto refusedTime = [](int32_t aHeld, const TMySpinEdit *aField, int32_t aMin, int32_t aMax,
                                 int32_t &aRefused) {
         if (aHeld < aMin || aHeld > aMax) {
@@ -594,13 +597,13 @@ bool TAddNetworkForm::CheckWorkingSettings()
     QString text;
     QWidget *field = nullptr;
     int32_t refused = 0;
-    if (refusedTime(s->CycleTime(), FTimeOutSpin, NetworkCycleTimeMin, NetworkCycleTimeMax, refused)) {
+    if (times && refusedTime(s->CycleTime(), FTimeOutSpin, NetworkCycleTimeMin, NetworkCycleTimeMax, refused)) {
         text = tr("The timeout time of %1 msec cannot work!\r\nGive a timeout time of %2 to %3 msec.")
                    .arg(refused)
                    .arg(NetworkCycleTimeMin)
                    .arg(NetworkCycleTimeMax);
         field = FTimeOutSpin;
-    } else if (refusedTime(s->GapTime(), FGapTimeSpin, NetworkGapTimeMin, NetworkGapTimeMax, refused)) {
+    } else if (times && refusedTime(s->GapTime(), FGapTimeSpin, NetworkGapTimeMin, NetworkGapTimeMax, refused)) {
         text = tr("The cycle time of %1 msec cannot work!\r\nGive a cycle time of %2 to %3 msec.")
                    .arg(refused)
                    .arg(NetworkGapTimeMin)

@@ -9,6 +9,7 @@
 #include "DeviceUserPasswordUnlockForms.h"
 #include "EchoDevFeatureFlagsHolder.h"
 #include "HARTOstGenMBlock.h"
+#include "ParameterDeviceReply.h"
 #include "MyFeFHComboBox.h"
 #include "MyEMHCheckBox.h"
 #include "MySpinEdit.h"
@@ -525,12 +526,51 @@ TEST(K700PrgWindow, VersionTextsAndTheRelayBoxFollowTheDevicesCodes)
             EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QString::fromLatin1(c.Hardware));
             TParameterItem *p98 = w->ParameterHolder()->Parameters()->GetItemByPID(98);
             ASSERT_NE(p98, nullptr);
+            // A code set by hand moves the box; the block keeps what the device told.
+            const bool told = w->K700Engine()->MeasBlock()->RelayPresent();
             for (const auto &[value, relay] : {std::pair{10.0f, true}, std::pair{2.0f, false}, std::pair{51.0f, true}}) {
                 p98->SetValue(value);
                 EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), relay) << value;
-                EXPECT_EQ(w->K700Engine()->MeasBlock()->RelayPresent(), relay) << value;
+                EXPECT_EQ(w->K700Engine()->MeasBlock()->RelayPresent(), told) << value;
             }
         }));
+    }
+}
+
+// The measured values' relay presence is the device's: the hardware code the window opens
+// with before any read (the list's default) moves the relay box but leaves the block as
+// the device told it; the code a reply brings sets it.
+TEST(K700PrgWindow, OnlyAHardwareCodeTheDeviceGaveSetsTheBlocksRelayPresence)
+{
+    const struct
+    {
+        const char *Name;
+        bool Told;     // the block's relay presence before the window opens
+        float Default; // the code the window opens with; its relay is !Told
+    } cases[] = {
+        {"relay unknown, a default code with a relay", false, 10},
+        {"a relay told, a default code without one", true, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK700PrgWindow f(SimKR700);
+        TParameterItem *p98 = f.Items()->GetItemByPID(98);
+        ASSERT_NE(p98, nullptr);
+        p98->SetValue(c.Default);
+        p98->ValueChangeOK();
+        auto *block = f.Engine()->MeasBlock();
+        block->SetRelayPresentState(c.Told);
+        THARTOstKR700PrgWForm *w = f.Make();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), !c.Told);
+        EXPECT_EQ(block->RelayPresent(), c.Told);
+
+        THART_OstGenericParamItem reply;
+        reply.Value = c.Default;
+        ApplyDeviceReplyToItem(*p98, reply);
+        EXPECT_EQ(block->RelayPresent(), !c.Told);
+        w->close();
     }
 }
 

@@ -4,6 +4,8 @@
 // calibration set button by level, the speed conversion, the bridge that keeps
 // parameters above 255 to the model, and the relay box from the flat item.
 
+#include "ParameterDeviceReply.h"
+#include "HARTOstGenMBlock.h"
 #include "KMQ700PrgWindows.h"
 #include "../echo_common/EchoPrgWindowTestFixture.h"
 
@@ -656,6 +658,51 @@ TEST(Kx700ProPrgWindow, TheRelayBoxFollowsTheFlatHardwareCodeOnly)
     V3(w.get(), 70)->SetValueAsFloat(0);
     w->HwCodeParameterChanged(nullptr);
     EXPECT_TRUE(w->OutputsFrm()->RelayBoxVisible());
+}
+
+// The measured values' relay presence is the device's: a hardware code the device has
+// not given (the list's default as the window opens, a code set by hand) moves the relay
+// box but leaves the block as the device told it; the code a reply brings sets it.
+TEST(Kx700ProPrgWindow, OnlyAHardwareCodeTheDeviceGaveSetsTheBlocksRelayPresence)
+{
+    const struct
+    {
+        const char *Name;
+        bool Told;     // the block's relay presence before the window opens
+        float Default; // the code the window opens with; its relay is !Told
+    } cases[] = {
+        {"relay unknown, a default code with a relay", false, 2030},
+        {"a relay told, a default code without one", true, 2300},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKx700ProWindow f;
+        TParameterItem *hw = f.Flat(98);
+        ASSERT_NE(hw, nullptr);
+        hw->SetValue(c.Default);
+        hw->ValueChangeOK();
+        THART_OstGenericMeasBlock *block = f.Engine->GetMeasBlock();
+        block->SetRelayPresentState(c.Told);
+        auto w = f.Make<TOpen<THARTOstKx700ProPrgWForm>>();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), !c.Told);
+        EXPECT_EQ(block->GetRelayPresent(), c.Told);
+
+        THART_OstGenericParamItem reply;
+        reply.Value = c.Told ? 2030 : 2300; // the device's own code agrees with what it told
+        ApplyDeviceReplyToItem(*hw, reply);
+        EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), c.Told);
+        EXPECT_EQ(block->GetRelayPresent(), c.Told);
+        reply.Value = c.Told ? 2300 : 2030; // a changed hardware, read again
+        ApplyDeviceReplyToItem(*hw, reply);
+        EXPECT_EQ(block->GetRelayPresent(), !c.Told);
+
+        hw->SetValue(c.Told ? 2030 : 2300); // by hand: the box follows, the block stays the device's
+        EXPECT_EQ(w->OutputsFrm()->RelayBoxVisible(), c.Told);
+        EXPECT_EQ(block->GetRelayPresent(), !c.Told);
+        w->close();
+    }
 }
 
 } // namespace kx700prokmq700prgwindowtest
