@@ -94,6 +94,7 @@ void THARTOstEchoV3PrgWForm::Init()
         holder->Parameters()->RegisterLink(FOldParameterHolderEventLinks);
 
     THARTOstGenericPrgWForm::Init();
+    TakeUnitNameFromFlat();
 
     SetEnabledUserSecurityLevelChange(true);
     SetSuperUserSecurityLevelPossible(true);
@@ -216,6 +217,16 @@ static void TakeUnit(TRealParamItem *aRecord, const QString &aUnit, uint8_t aCod
     aRecord->SetValueUnitCode(aCode);
 }
 
+void THARTOstEchoV3PrgWForm::TakeUnitNameFromFlat()
+{
+    TParameterHolder *flat = ParameterHolder();
+    TParameterItem *item = flat ? flat->Parameters()->GetItemByPID(ParOptionalUnitName) : nullptr;
+    TRealParamItem *record =
+        FHolderV3 ? FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(ParOptionalUnitName) : nullptr;
+    if (item && record)
+        CopyFlatToRecord(item, record);
+}
+
 void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord)
 {
     const TFlagScope copying(FCopyingIntoModel);
@@ -308,6 +319,7 @@ void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind,
                 v3->DwnlUplUnCheckedAll(true, true);
             const TFlagScope marking(FMarkingValuesSaved);
             TakeUnreportedFromFlat();
+            TakeUnitNameFromFlat();
             v3->SetAllParamValueOkSaved(true);
         }
         ClearParameterItemChanged();

@@ -128,6 +128,9 @@ private:
     // one value of it, on the pages and in the parameter list alike.
     void TakeUnreportedFromFlat();
     void OptionalUnitNameChanged(TBaseParamItem *aItem);
+    // The optional unit name (510) the flat parameters hold, and whether it was read, into
+    // the model: the model's own is its definition's empty default.
+    void TakeUnitNameFromFlat();
 
     TParameterHolderV3 *FHolderV3 = nullptr;                   // child
     THARTUnitCodeTableComp *FUnitCodeTable = nullptr;          // child
