@@ -94,6 +94,7 @@ void THARTOstEchoV3PrgWForm::Init()
         holder->Parameters()->RegisterLink(FOldParameterHolderEventLinks);
 
     THARTOstGenericPrgWForm::Init();
+    TakeUnitNameFromFlat();
 
     SetEnabledUserSecurityLevelChange(true);
     SetSuperUserSecurityLevelPossible(true);
@@ -216,8 +217,37 @@ static void TakeUnit(TRealParamItem *aRecord, const QString &aUnit, uint8_t aCod
     aRecord->SetValueUnitCode(aCode);
 }
 
+std::vector<TBaseParamItem *> THARTOstEchoV3PrgWForm::NotReadItems() const
+{
+    std::vector<TBaseParamItem *> notRead;
+    TParameterItemsPHV3 *items = FHolderV3->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (TBaseParamItem *item = items->GetItem(i); item->ValueNotRead())
+            notRead.push_back(item);
+    return notRead;
+}
+
+void THARTOstEchoV3PrgWForm::KeepNotRead(const std::vector<TBaseParamItem *> &aNotRead, int32_t aCopied)
+{
+    const TFlagScope copying(FCopyingIntoModel);
+    for (TBaseParamItem *item : aNotRead)
+        if (item->ParameterNumberID() != aCopied && !item->ValueNotRead())
+            item->SetValueNotRead(true);
+}
+
+void THARTOstEchoV3PrgWForm::TakeUnitNameFromFlat()
+{
+    TParameterHolder *flat = ParameterHolder();
+    TParameterItem *item = flat ? flat->Parameters()->GetItemByPID(ParOptionalUnitName) : nullptr;
+    TRealParamItem *record =
+        FHolderV3 ? FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(ParOptionalUnitName) : nullptr;
+    if (item && record)
+        CopyFlatToRecord(item, record);
+}
+
 void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamItem *aRecord)
 {
+    const std::vector<TBaseParamItem *> notRead = NotReadItems();
     const TFlagScope copying(FCopyingIntoModel);
     aRecord->BeginUpdate();
     TakeUnit(aRecord, aItem->ValueUnitDim(), aItem->ValueUnitDimCode());
@@ -227,6 +257,7 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     aRecord->SetAttribute(aItem->Attrib() & 0xFF);
     aRecord->SetStatusStr(aItem->Status());
     aRecord->EndUpdate();
+    KeepNotRead(notRead, aItem->ParameterNumberID());
     SeeAllRecords();
 }
 
@@ -251,6 +282,7 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     const THART_OstGenericParamItem param = ost->GetParam(aIndex);
     const echoprg::TAttributedValue read = ReadsHexCodes() ? echoprg::HexCodeReadAsDecimal(param.Value, param.Attrib)
                                                            : echoprg::TAttributedValue{param.Attrib, param.Value};
+    const std::vector<TBaseParamItem *> notRead = NotReadItems();
     const TFlagScope copying(FCopyingIntoModel);
     record->BeginUpdate();
     record->SetStatusStr(param.Status);
@@ -260,6 +292,7 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     record->SetValueNotRead(false);
     record->SetValueOkSaved();
     record->EndUpdate();
+    KeepNotRead(notRead, aIndex);
     SeeAllRecords();
 }
 
@@ -308,6 +341,7 @@ void THARTOstEchoV3PrgWForm::WMParametersSynchronized(TParametersSyncKind aKind,
                 v3->DwnlUplUnCheckedAll(true, true);
             const TFlagScope marking(FMarkingValuesSaved);
             TakeUnreportedFromFlat();
+            TakeUnitNameFromFlat();
             v3->SetAllParamValueOkSaved(true);
         }
         ClearParameterItemChanged();

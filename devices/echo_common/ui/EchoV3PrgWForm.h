@@ -3,6 +3,7 @@
 #include "HARTOstGenericPrgWForm.h"
 
 #include <map>
+#include <vector>
 
 
 class QShortcut;
@@ -128,6 +129,16 @@ private:
     // one value of it, on the pages and in the parameter list alike.
     void TakeUnreportedFromFlat();
     void OptionalUnitNameChanged(TBaseParamItem *aItem);
+    // The optional unit name (510) the flat parameters hold, and whether it was read, into
+    // the model: the model's own is its definition's empty default.
+    void TakeUnitNameFromFlat();
+    // The model's items marked not read now.
+    std::vector<TBaseParamItem *> NotReadItems() const;
+    // The model's rules may move a value while the window copies another in (P1 chosen
+    // moves P30 into its list's range), which ends the moved item's not-read mark though
+    // the device gave it nothing: every item of aNotRead but the copied parameter's is
+    // marked not read again.
+    void KeepNotRead(const std::vector<TBaseParamItem *> &aNotRead, int32_t aCopied);
 
     TParameterHolderV3 *FHolderV3 = nullptr;                   // child
     THARTUnitCodeTableComp *FUnitCodeTable = nullptr;          // child

@@ -2,11 +2,16 @@
 // (after three answers), in the middle and near the end of the read. Whatever the read
 // brought or left out, nothing is counted changed: no parameter is ticked, marked for a
 // Send or drawn bold in the list, Send and the list's Send and Save stay off, and closing
-// the window without an edit asks nothing and writes nothing to the device.
+// the window without an edit asks nothing and writes nothing to the device. Its pages
+// show "-" for every parameter the list shows not read, whatever the page model's own
+// rules moved while the window copied the read in, and the custom unit's name the list
+// holds.
 
 #include "MainFormOnSimRows.h"
+#include "../echo_common/EchoPrgWindowTestFixture.h"
 
 #include "DevHartOstGL900.h"
+#include "GL900Frames.h"
 #include "GL900PrgWindows.h"
 #include "HartSimMaker.h"
 #include "ParameterHolder.h"
@@ -96,9 +101,33 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
         EXPECT_FALSE(list->SaveParamterersToFileGomb->isEnabled());
     }
 
+    // With aNotReadShown every page item and row of a parameter the list shows not read is
+    // not read and shows "-", and every row of a read one shows a value; the custom unit's
+    // name is the list's.
+    static void ExpectPagesShowWhatWasRead(THARTOstGL900PrgWForm *w, bool aNotReadShown)
+    {
+        const TParameterItems *flat = w->ParameterHolder()->Parameters();
+        TParameterItemsPHV3 *items = w->ParameterHolderV3()->Parameters();
+        for (int32_t i = 0; aNotReadShown && i < items->Count(); ++i) {
+            const TBaseParamItem *item = items->GetItem(i);
+            const TParameterItem *parameter = flat->GetItemByPID(item->ParameterNumberID());
+            if (parameter && ParameterValueNotRead(*parameter)) {
+                EXPECT_TRUE(item->ValueNotRead())
+                    << "page item " << item->ParameterID() << " of P" << item->ParameterNumberID()
+                    << " holds a value though not read: " << item->ValueInStr().toStdString();
+            }
+        }
+        if (aNotReadShown)
+            echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w);
+        const TParameterItem *name = flat->GetItemByPID(510);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(w->ApplicationFrm()->OptionalUnitName()->ValueEdit()->text(),
+                  ParameterValueNotRead(*name) ? QStringLiteral("-") : name->ValueInStr());
+    }
+
     // The window opened with its first read cut after aAnswered answers (0: a whole read),
     // checked, and closed as the user closes it; answers how many requests the read made.
-    int CheckWindow(int aAnswered)
+    int CheckWindow(int aAnswered, bool aNotReadShown = false)
     {
         auto count = std::make_shared<std::atomic<int>>(0);
         CutAfter(aAnswered, count);
@@ -109,6 +138,7 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
             requests = *count;
             Sim.SetFaultScript({});
             ExpectNothingChanged(w);
+            ExpectPagesShowWhatWasRead(w, aNotReadShown);
             const size_t asked = Dialogs.Requests().size();
             w->close();
             QCoreApplication::processEvents();
@@ -149,7 +179,18 @@ TEST_F(GL900CutReadOnMainForm, AFirstReadCutEarlyInTheMiddleOrNearTheEndCountsNo
 // model's.
 TEST_F(GL900CutReadOnMainForm, TheFirstWindowsReadCutInTheMiddleCountsNothingChangedAndClosesWithoutAWrite)
 {
-    CheckWindow(8);
+    CheckWindow(8, true);
+}
+
+// The custom unit's name the device gave is what the page shows after a whole read, and
+// the window, closed without an edit, writes nothing.
+TEST_F(GL900CutReadOnMainForm, TheCustomUnitsNameTheDeviceGaveIsShownAfterAWholeRead)
+{
+    CheckWindow(0);
+    InPrgWindow<THARTOstGL900PrgWForm>(GL900Row, false, [&](THARTOstGL900PrgWForm *w) {
+        EXPECT_EQ(w->ParameterHolder()->Parameters()->GetItemByPID(510)->ValueInStr(), QStringLiteral("unit"));
+        EXPECT_EQ(w->ApplicationFrm()->OptionalUnitName()->ValueEdit()->text(), QStringLiteral("unit"));
+    });
 }
 
 } // namespace gl900cutreadonmainformtest
