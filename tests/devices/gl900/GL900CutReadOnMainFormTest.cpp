@@ -165,7 +165,9 @@ TEST_F(GL900CutReadOnMainForm, AFirstReadCutEarlyInTheMiddleOrNearTheEndCountsNo
     ASSERT_FALSE(HasFatalFailure());
     const int whole = CheckWindow(0);
     ASSERT_GT(whole, 8);
-    for (const int cut : {whole / 2, whole - 2}) {
+    // The read's last two requests go out after the parameter pages end: a cut in the
+    // last pages comes four answers before the end.
+    for (const int cut : {whole / 2, whole - 4}) {
         SCOPED_TRACE("the first read cut after " + std::to_string(cut) + " of " + std::to_string(whole) + " answers");
         CheckWindow(cut);
         ASSERT_FALSE(HasFatalFailure());
