@@ -253,10 +253,12 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     TakeUnit(aRecord, aItem->ValueUnitDim(), aItem->ValueUnitDimCode());
     aRecord->SetValue(aItem->Value());
     aRecord->SetValueInStr(aItem->ValueInStr());
-    aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !ParameterBroughtInWindow(aItem->ParameterNumberID()));
     aRecord->SetAttribute(aItem->Attrib() & 0xFF);
     aRecord->SetStatusStr(aItem->Status());
     aRecord->EndUpdate();
+    // A new value's signal comes at the end of the update and ends the not-read mark: the
+    // flat parameter's mark is set after it, or a value nobody read would show as read.
+    aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !ParameterBroughtInWindow(aItem->ParameterNumberID()));
     KeepNotRead(notRead, aItem->ParameterNumberID());
     SeeAllRecords();
 }

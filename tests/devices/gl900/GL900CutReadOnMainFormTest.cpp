@@ -2,10 +2,11 @@
 // (after three answers), in the middle and near the end of the read. Whatever the read
 // brought or left out, nothing is counted changed: no parameter is ticked, marked for a
 // Send or drawn bold in the list, Send and the list's Send and Save stay off, and closing
-// the window without an edit asks nothing and writes nothing to the device. Its pages
-// show "-" for every parameter the list shows not read, whatever the page model's own
-// rules moved while the window copied the read in, and the custom unit's name the list
-// holds.
+// the window without an edit asks nothing and writes nothing to the device. After every
+// read, cut or whole, in the first window as in later ones, its pages show "-" for every
+// parameter the list shows not read (the calibration page no read asks, a parameter the
+// device did not report), whatever the page model's own rules moved or the window copied
+// in from the list, and the custom unit's name the list holds.
 
 #include "MainFormOnSimRows.h"
 #include "../echo_common/EchoPrgWindowTestFixture.h"
@@ -101,14 +102,13 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
         EXPECT_FALSE(list->SaveParamterersToFileGomb->isEnabled());
     }
 
-    // With aNotReadShown every page item and row of a parameter the list shows not read is
-    // not read and shows "-", and every row of a read one shows a value; the custom unit's
-    // name is the list's.
-    static void ExpectPagesShowWhatWasRead(THARTOstGL900PrgWForm *w, bool aNotReadShown)
+    // Every page item and row of a parameter the list shows not read is not read and shows
+    // "-", and every row of a read one shows a value; the custom unit's name is the list's.
+    static void ExpectPagesShowWhatWasRead(THARTOstGL900PrgWForm *w)
     {
         const TParameterItems *flat = w->ParameterHolder()->Parameters();
         TParameterItemsPHV3 *items = w->ParameterHolderV3()->Parameters();
-        for (int32_t i = 0; aNotReadShown && i < items->Count(); ++i) {
+        for (int32_t i = 0; i < items->Count(); ++i) {
             const TBaseParamItem *item = items->GetItem(i);
             const TParameterItem *parameter = flat->GetItemByPID(item->ParameterNumberID());
             if (parameter && ParameterValueNotRead(*parameter)) {
@@ -117,8 +117,7 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
                     << " holds a value though not read: " << item->ValueInStr().toStdString();
             }
         }
-        if (aNotReadShown)
-            echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w);
+        echoprgwindowtest::ExpectRowsShowWhatTheReadLeftOut(w);
         const TParameterItem *name = flat->GetItemByPID(510);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(w->ApplicationFrm()->OptionalUnitName()->ValueEdit()->text(),
@@ -127,7 +126,7 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
 
     // The window opened with its first read cut after aAnswered answers (0: a whole read),
     // checked, and closed as the user closes it; answers how many requests the read made.
-    int CheckWindow(int aAnswered, bool aNotReadShown = false)
+    int CheckWindow(int aAnswered)
     {
         auto count = std::make_shared<std::atomic<int>>(0);
         CutAfter(aAnswered, count);
@@ -138,7 +137,7 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
             requests = *count;
             Sim.SetFaultScript({});
             ExpectNothingChanged(w);
-            ExpectPagesShowWhatWasRead(w, aNotReadShown);
+            ExpectPagesShowWhatWasRead(w);
             const size_t asked = Dialogs.Requests().size();
             w->close();
             QCoreApplication::processEvents();
@@ -166,7 +165,9 @@ TEST_F(GL900CutReadOnMainForm, AFirstReadCutEarlyInTheMiddleOrNearTheEndCountsNo
     ASSERT_FALSE(HasFatalFailure());
     const int whole = CheckWindow(0);
     ASSERT_GT(whole, 8);
-    for (const int cut : {whole / 2, whole - 2}) {
+    // The read's last two requests go out after the parameter pages end: a cut in the
+    // last pages comes four answers before the end.
+    for (const int cut : {whole / 2, whole - 4}) {
         SCOPED_TRACE("the first read cut after " + std::to_string(cut) + " of " + std::to_string(whole) + " answers");
         CheckWindow(cut);
         ASSERT_FALSE(HasFatalFailure());
@@ -179,7 +180,7 @@ TEST_F(GL900CutReadOnMainForm, AFirstReadCutEarlyInTheMiddleOrNearTheEndCountsNo
 // model's.
 TEST_F(GL900CutReadOnMainForm, TheFirstWindowsReadCutInTheMiddleCountsNothingChangedAndClosesWithoutAWrite)
 {
-    CheckWindow(8, true);
+    CheckWindow(8);
 }
 
 // The custom unit's name the device gave is what the page shows after a whole read, and

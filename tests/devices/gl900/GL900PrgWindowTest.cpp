@@ -31,6 +31,7 @@
 #include "ParameterHolderV3.h"
 #include "ParameterItem.h"
 #include "ParameterListResources.h"
+#include "ParameterSaveAndLoaders.h"
 #include "RealParamItems.h"
 #include "ScriptedDialogService.h"
 #include "T400PrgWindows.h"
@@ -60,6 +61,9 @@ template <class TBase> class TOpen : public TBase
 public:
     using TBase::TBase;
     using TBase::RefreshAllParameterItems;
+    using TBase::WMParametersSynchronized;
+    using TBase::psk_SettingsRead;
+    using TBase::psm_ClearOwnMarks;
 };
 
 // The example file's GL900, its list in the device object's own container.
@@ -351,6 +355,40 @@ TEST(GL900PrgWindow, ASimulatingDeviceShowsTheSimulationGroupAtOpening)
 }
 
 // ------------------------------------------------------------ against the simulated device
+
+// At the end of a settings read the window copies into its model the list's value of each
+// parameter the read did not bring; one the list holds not read, with a value other than
+// the model's, stays not read on the pages and shows "-": a float (P59) as a digit-coded
+// parameter (P40).
+TEST(GL900PrgWindow, AParameterTheReadLeftOutStaysNotReadOnThePagesWhenTheListsValueIsCopiedIn)
+{
+    TGL900Window f;
+    auto w = f.Make();
+    for (const int number : {59, 40}) {
+        TParameterItem *flat = f.Flat(number);
+        ASSERT_TRUE(Record(w.get(), number) && flat);
+        ASSERT_NE(Record(w.get(), number)->Value(), 0.0) << "P" << number << ": the list's value is another";
+        ASSERT_EQ(f.Engine->GetParam(number).Attrib, 0) << "P" << number << " was brought";
+        flat->BeginUpdate();
+        flat->SetValue(0);
+        flat->SetValueChanged(false);
+        MarkParameterNotRead(*flat, QString());
+        flat->EndUpdate();
+        ASSERT_TRUE(ParameterValueNotRead(*flat));
+    }
+    using TWindow = TOpen<THARTOstGL900PrgWForm>;
+    w->WMParametersSynchronized(TWindow::psk_SettingsRead, TWindow::psm_ClearOwnMarks);
+    for (const int number : {59, 40}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(Record(w.get(), number)->Value(), 0.0) << "the list's value was not copied in";
+        EXPECT_TRUE(Record(w.get(), number)->ValueNotRead());
+        for (TMyBaseControlWithPHForDTM *row : w->findChildren<TMyBaseControlWithPHForDTM *>())
+            if (const TBaseParamItem *item = row->GetParameterItem(); item && item->ParameterNumberID() == number) {
+                EXPECT_TRUE(item->ValueNotRead()) << "page item " << item->ParameterID();
+                EXPECT_EQ(echoprgwindowtest::RowValueText(row), QStringLiteral("-")) << row->objectName().toStdString();
+            }
+    }
+}
 
 // Shown, the window reads the device; a new factor and unit name written go to the device
 // and come back on the next read.
