@@ -130,18 +130,18 @@ TEST_F(DetectOnSimLine, DetectFindsTheDevicesThenTagReadingRereadsThem)
     // The texts change in the devices; tag reading brings them in.
     for (const TExpected &x : Expected)
         Sim.ModifyDevice(x.Sim, [](THartSimDevice &d) { d.Tag = QStringLiteral("NEW") + d.Tag; });
-    Sim.ResetCounts();
+    ResetAsked();
     Line->GetTagsMessage();
     ASSERT_TRUE(WaitEnded(2));
     for (const TExpected &x : Expected) {
         SCOPED_TRACE(int(x.Address));
         const THartSimDevice d = Sim.Device(x.Sim);
         if (!x.Texts) {
-            EXPECT_EQ(Sim.RequestCount(x.Sim), 0); // id 0 takes no part
+            EXPECT_EQ(Asked(x.Sim), 0); // id 0 takes no part
             continue;
         }
         EXPECT_EQ(Found(x.Address)->GetTag(), d.Tag);
-        EXPECT_EQ(Sim.RequestCount(x.Sim, 20), d.IsHART7() ? 1 : 0);
+        EXPECT_EQ(Asked(x.Sim, 20), d.IsHART7() ? 1 : 0);
     }
     EXPECT_FALSE(Line->BatchInProgress());
     EXPECT_EQ(Line->GetSystemStatus(), sys_stat_IDLE);

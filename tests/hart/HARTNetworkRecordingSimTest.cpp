@@ -61,7 +61,7 @@ TEST_F(RecordingOnSimLine, ASilentRecordingInterleavesWithBatchesToAnotherDevice
         EXPECT_EQ(Net->GetSystemStatus(), sys_stat_RecordingSilentMode);
     }
     EXPECT_EQ(Rec.Only(QStringLiteral("end")), QStringList({"end 0", "end 0", "end 0"}));
-    EXPECT_EQ(Sim.RequestCount(SimB), 9) << "each batch request answered once";
+    EXPECT_EQ(Asked(SimB), 9) << "each batch request asked once";
     EXPECT_EQ(resumes, 3);
     Net->StopRecording(-1, false);
     EXPECT_FALSE(Net->RecordingIsProgress());

@@ -64,6 +64,42 @@ TEST_F(NetworkOnSimLine, ABusyDeviceIsAskedAgainWhileReading)
     EXPECT_EQ(Sim.RequestCount(Dev5, 1), 3);
 }
 
+// What a test of a window counts: the line's retry after a silent moment and the
+// network's asking again of a busy device are the line's, one request of the caller;
+// the caller asking again is a request of its own.
+TEST_F(NetworkOnSimLine, WhatTheLineAskedCountsEachRequestOnceHoweverOftenTheLineSentIt)
+{
+    THartSimFault silent;
+    silent.Silent = true;
+    silent.Times = 1;
+    THartSimFault busy;
+    busy.ResponseCode = hartsim::rcBusy;
+    busy.Times = 2;
+    const struct
+    {
+        const char *Name;
+        THartSimFault Fault;
+        int Received; // by the simulator, for the first batch
+    } cases[] = {
+        {"silent once: the line's retry after its time-out", silent, 2},
+        {"busy twice: asked again by the network", busy, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetAsked();
+        Sim.SetFault(Dev5, 1, c.Fault);
+        for (int asked = 1; asked <= 2; ++asked) {
+            E5->PrepareMeasBatch();
+            Net->StartSingleBatchCommandList(0, sys_stat_GetDevSTATUS);
+            ASSERT_TRUE(WaitIdle());
+            EXPECT_EQ(Asked(Dev5, 1), asked);
+        }
+        EXPECT_EQ(Sim.RequestCount(Dev5, 1), c.Received + 1);
+        EXPECT_EQ(Asked(Dev7), 0);
+        Sim.ClearFaults();
+    }
+}
+
 // Seeded random faults of the simulated devices and cancels, through the real
 // transport; ends with the port lost while the transport retries.
 TEST_F(NetworkOnSimLine, SoakWithDeviceFaultsAndCancels)

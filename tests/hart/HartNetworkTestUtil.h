@@ -15,7 +15,7 @@
 #include "HartSimCommands.h"
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
-#include "LineRequests.h"
+#include "LineAsked.h"
 #include "LogModel.h"
 #include "TestUtil.h"
 
@@ -419,6 +419,7 @@ protected:
         Engine->SetWaitTimeout(60);
         Engine->SetGapTime(15);
         Engine->SetLogForm(&Log);
+        LineAsked.Attach(Log);
         Net = std::make_unique<TTestNetwork>();
         Net->SetComEngine(Engine.get());
         Rec.Attach(*Net);
@@ -444,6 +445,17 @@ protected:
     TLogModel Log;
     std::unique_ptr<TTestNetwork> Net;
     TNetRecorder Rec;
+
+    // What the line asked the simulator's device aIndex for (hartsim::AnyCommand: all
+    // of it) since StartLine or ResetAsked, each request once: a retry after a slow
+    // moment is the line's, not the caller's. Sim.RequestCount counts it twice.
+    hartnettest::TLineAsked LineAsked;
+    int Asked(int aIndex, int aCommand = hartsim::AnyCommand) { return LineAsked.Count(Sim, aIndex, aCommand); }
+    void ResetAsked()
+    {
+        Sim.ResetCounts();
+        LineAsked.Reset();
+    }
 };
 
 // How deep a network's exchange callbacks run right now: wraps the exchange

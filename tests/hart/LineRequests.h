@@ -7,6 +7,7 @@
 #include "LogModel.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <utility>
 
@@ -78,7 +79,7 @@ private:
             FRequests << frame;
     }
 
-    TLogModel *FLog = nullptr;
+    QPointer<TLogModel> FLog; // a network closed in the test takes its log with it
     TLogModel::TLogListChangeEvent FPrevious;
     QList<THARTFrame> FRequests;
     bool FResend = false;

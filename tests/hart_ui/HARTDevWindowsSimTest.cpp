@@ -110,11 +110,11 @@ TEST_F(DevWindowsOnSimLine, Hart7StatusWindowRefreshReadsCommand48)
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(status->RefreshButton()->isEnabled());
-    const int before = Sim.RequestCount(1, 48);
+    const int before = Asked(1, 48);
     status->RefreshButton()->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(testutil::waitFor([&] { return status->StatusFrame()->ValueLabel(13)->text() == "0E"; }, 5000));
-    EXPECT_GT(Sim.RequestCount(1, 48), before);
+    EXPECT_GT(Asked(1, 48), before);
     EXPECT_EQ(status->StatusFrame()->ValueLabel(6)->text(), QStringLiteral("07"));
     EXPECT_EQ(status->StatusFrame()->CheckList(10)->Bits(), 0x0Bu);
     // Bytes the device did not send stay "-".

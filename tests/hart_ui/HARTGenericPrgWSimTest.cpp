@@ -128,8 +128,8 @@ TEST_F(PrgWinOnSimLine, TheFinalAssemblyNumberAndTheTrimsWaitForAReadOrATypedVal
         EXPECT_TRUE(zero->isEnabled());
         EXPECT_FALSE(span->isEnabled());
     }));
-    EXPECT_EQ(Sim.RequestCount(0, 19), 0);
-    EXPECT_EQ(Sim.RequestCount(0, 45), 0);
+    EXPECT_EQ(Asked(0, 19), 0);
+    EXPECT_EQ(Asked(0, 45), 0);
 }
 
 TEST_F(PrgWinOnSimLine, AddressConflictAnsweredNoSendsNothing)
@@ -160,10 +160,10 @@ TEST_F(PrgWinOnSimLine, AfterAConfirmedFinalAssemblyWriteSendWritesTheOtherChang
         EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
         ASSERT_TRUE(w->SendGomb()->isEnabled());
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new settings"));
-        const int before = Sim.RequestCount(0, 18);
+        const int before = Asked(0, 18);
         ClickAndWait(w, "SendGomb");
-        EXPECT_EQ(Sim.RequestCount(0, 18), before + 1);
-        EXPECT_EQ(Sim.RequestCount(0, 19), 1); // the confirmed number is not written again
+        EXPECT_EQ(Asked(0, 18), before + 1);
+        EXPECT_EQ(Asked(0, 19), 1); // the confirmed number is not written again
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     }));
     EXPECT_EQ(Sim.Device(0).Tag, QStringLiteral("NEWFIVE"));

@@ -201,12 +201,12 @@ TEST_F(OstPrgWinOnSimLine, FileLoadThenSendWritesNothingTheUserLevelForbids)
         ASSERT_EQ(w->UserSecurityLevel(), UserSecurityLevel_Normal);
         w->LoadFromFileAction()->trigger();
         EXPECT_FALSE(Holder->Parameters()->GetItemByPID(2)->CheckedForDownloadUpload());
-        Sim.ResetCounts();
+        ResetAsked();
         ASSERT_TRUE(w->SendGomb()->isEnabled());
         w->SendGomb()->click();
         ASSERT_TRUE(WaitIdle());
     }));
-    EXPECT_EQ(Sim.RequestCount(0, 132), 1);
+    EXPECT_EQ(Asked(0, 132), 1);
     const THartSimDevice d = Sim.Device(0);
     EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(1).Value, 55.0);
     EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(2).Value, 3.0);

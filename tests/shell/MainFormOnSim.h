@@ -27,6 +27,7 @@
 #include "HartSimPortLink.h"
 #include "HartSimulator.h"
 #include "HartUiWindows.h"
+#include "LineAsked.h"
 #include "LogForm.h"
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
@@ -83,6 +84,7 @@ struct TMainFormOnSim : ::testing::Test
     }
     void TearDown() override
     {
+        LineAsked.Detach();
         Form.reset();
         Link.Close();
         Sim.Stop();
@@ -161,6 +163,19 @@ struct TMainFormOnSim : ::testing::Test
         // The test's short line gap straight on the engine: the network's settings keep a
         // gap the Node Settings dialog takes.
         List->ComEngine()->SetGapTime(GapMs);
+        ASSERT_NE(List->ComEngine()->LogForm(), nullptr);
+        LineAsked.Attach(*List->ComEngine()->LogForm());
+    }
+
+    // What the line asked the simulator's device aIndex for (hartsim::AnyCommand: all
+    // of it) since AddNetwork or ResetAsked, each request once: a retry after a slow
+    // moment is the line's, not the window's. Sim.RequestCount counts it twice.
+    hartnettest::TLineAsked LineAsked;
+    int Asked(int aIndex, int aCommand = hartsim::AnyCommand) { return LineAsked.Count(Sim, aIndex, aCommand); }
+    void ResetAsked()
+    {
+        Sim.ResetCounts();
+        LineAsked.Reset();
     }
 
     THARTNetwork *Net() const { return List->HartNetwork(); }

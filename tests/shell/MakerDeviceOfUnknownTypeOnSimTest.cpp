@@ -42,8 +42,8 @@ struct MakerDeviceOfUnknownType : mainformsim::TMainFormOnSim
         QCoreApplication::processEvents();
     }
     QString RowStatus() const { return List->Row(AT303)->text(TNodeListForm::colStatus); }
-    // The requests of a command the device received so far.
-    int Received(int aCommand) const { return Sim.RequestCount(AT303, aCommand); }
+    // The requests of a command the line asked the device so far.
+    int Received(int aCommand) { return Asked(AT303, aCommand); }
 };
 
 TEST_F(MakerDeviceOfUnknownType, TheWindowSaysOnceTheDeviceRefusesTheMakersCommandsAndReadsWhatItAnswers)

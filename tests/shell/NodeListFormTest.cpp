@@ -947,7 +947,7 @@ TEST_F(NodeListOnSimLine, TheSingleBatchCancelQuestionIsAskedAfterTheCallbackAnd
         engine->ClearBatchList();
         for (int i = 0; i < 4; ++i)
             engine->AddBatchItem([engine] { return engine->RdPrimaryVariable(); });
-        Sim.ResetCounts();
+        ResetAsked();
         TScriptedDialogService dialogs;
         std::vector<bool> askedWhileWaiting;
         dialogs.OnRequest = [&](const TScriptedDialogService::TRequest &) {
@@ -965,7 +965,7 @@ TEST_F(NodeListOnSimLine, TheSingleBatchCancelQuestionIsAskedAfterTheCallbackAnd
         Net->UnRegisterLink(&link);
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         EXPECT_EQ(askedWhileWaiting, std::vector<bool>{true});
-        EXPECT_EQ(Sim.RequestCount(0, 1), answer == mrYes ? 1 : 4);
+        EXPECT_EQ(Asked(0, 1), answer == mrYes ? 1 : 4);
         EXPECT_EQ(cancelEnds, answer == mrYes ? 1 : 0);
         EXPECT_FALSE(Net->OneDeviceCmdCancelDecisionPending());
         EXPECT_TRUE(Form->FormEnabled());
@@ -994,13 +994,13 @@ TEST_F(NodeListOnSimLine, SettingsSaveReadsTheDeviceFirstUnlessItWasReadJustNow)
     dialogs.ExpectSaveFile(first);
     Form->Action_SaveDeviceSettingsToFile->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(first); }, 5000));
-    EXPECT_EQ(Sim.RequestCount(0, 131), 1);
+    EXPECT_EQ(Asked(0, 131), 1);
     EXPECT_EQ(item->Value(), 12.5f);
 
     dialogs.ExpectSaveFile(second);
     Form->Action_SaveDeviceSettingsToFile->trigger();
     EXPECT_TRUE(QFile::exists(second)); // at once, without reading again
-    EXPECT_EQ(Sim.RequestCount(0, 131), 1);
+    EXPECT_EQ(Asked(0, 131), 1);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
@@ -1043,19 +1043,19 @@ TEST_F(NodeListOnSimLine, MakerSettingsFileWithADamagedChecksumIsRefusedAndTheGo
         d.Maker->Parameters[3].Value = 7;
         d.Maker->Parameters[12].Value = 9;
     });
-    Sim.ResetCounts();
+    ResetAsked();
     dialogs.ExpectOpenFile(damaged);
     dialogs.ExpectMessageDlg(mrOk, "checksum");
     Form->Action_LoadDeviceSettingsFromFile->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return Idle() && dialogs.PendingCount() == 0; }, 5000));
-    EXPECT_EQ(Sim.RequestCount(0, 132), 0);
+    EXPECT_EQ(Asked(0, 132), 0);
     EXPECT_DOUBLE_EQ(Sim.Device(0).Maker->Parameters.at(3).Value, 7.0);
 
     dialogs.ExpectOpenFile(good);
     dialogs.ExpectMessageDlg(mrYes, "download new settings");
     Form->Action_LoadDeviceSettingsFromFile->trigger();
     ASSERT_TRUE(testutil::waitFor(
-        [&] { return Idle() && dialogs.PendingCount() == 0 && Sim.RequestCount(0, 132) >= 3; }, 10000));
+        [&] { return Idle() && dialogs.PendingCount() == 0 && Asked(0, 132) >= 3; }, 10000));
     ASSERT_TRUE(testutil::waitFor([&] { return Idle(); }, 5000));
     const THartSimDevice d = Sim.Device(0);
     EXPECT_DOUBLE_EQ(d.Maker->Parameters.at(0).Value, 1.0);
@@ -1188,9 +1188,9 @@ TEST_F(NodeListOnSimLine, DetectWithTheDefaultSettingsStopsAfterTheFirstDevice)
     ASSERT_TRUE(Detect());
     EXPECT_EQ(Form->RowCount(), 1);
     EXPECT_EQ(DetectEnds, 1);
-    EXPECT_EQ(Sim.RequestCount(0, 0), 1);
-    EXPECT_EQ(Sim.RequestCount(1, 0), 0);
-    EXPECT_EQ(Sim.RequestCount(2, 0), 0);
+    EXPECT_EQ(Asked(0, 0), 1);
+    EXPECT_EQ(Asked(1, 0), 0);
+    EXPECT_EQ(Asked(2, 0), 0);
 }
 
 TEST_F(NodeListOnSimLine, DetectAllScansTheWholeRangeWhateverTheSpecialSettings)
@@ -1202,7 +1202,7 @@ TEST_F(NodeListOnSimLine, DetectAllScansTheWholeRangeWhateverTheSpecialSettings)
         settings.SetFullAddressRangeOn(c.fullRange);
         Form->SetMyNodeNetworkSettings(&settings);
         Form->SetDownloadAutomatikDeviceInfoTagAndMessage(true);
-        Sim.ResetCounts();
+        ResetAsked();
         DetectEnds = -1;
         int detectFrames = -1; // the requests of the scan itself, before the tag reading
         Form->SetOnDeviceDetectEnd([&](QObject *, int32_t, int32_t n) {
@@ -1227,7 +1227,7 @@ TEST_F(NodeListOnSimLine, DetectAllScansTheWholeRangeWhateverTheSpecialSettings)
             EXPECT_EQ(Cell(r, TNodeListForm::colNo), QString::number(r + 1));
         }
         ASSERT_TRUE(testutil::waitFor([this] { return Idle() && Cell(1, TNodeListForm::colTag) == "PT102"; }, 10000));
-        EXPECT_EQ(Sim.RequestCount(0, 0), 1);
+        EXPECT_EQ(Asked(0, 0), 1);
     }
 }
 
@@ -1476,7 +1476,7 @@ TEST_F(NodeListOnSimLine, AddressConflictAnsweredNoOrCancelWritesNothing)
     EXPECT_FALSE(Form->DeviceList_Edit->isVisible());
     QCoreApplication::processEvents();
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(Sim.RequestCount(0, 6), 0);
+    EXPECT_EQ(Asked(0, 6), 0);
     EXPECT_EQ(Cell(0, TNodeListForm::colAddress), "0");
     EXPECT_EQ(Net->GetDevice(0)->GetDeviceIDData().Saddress, 0);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
@@ -1501,14 +1501,14 @@ TEST_F(NodeListOnSimLine, AWriteTheDeviceRefusesForWriteProtectionShowsThePasswo
         THartSimFault refused;
         refused.ResponseCode = hartsim::rcWriteProtected;
         Sim.SetFault(0, c.command, refused);
-        Sim.ResetCounts();
+        ResetAsked();
         const QString before = Cell(0, c.column);
         const TDevice idBefore = engine->GetDeviceIDData();
         const QString tag = engine->GetTag(), descriptor = engine->GetDescriptor(), message = engine->GetMessage();
         TScriptedDialogService dialogs;
         dialogs.ExpectMessageDlg(mrOk, "The device is password protected!");
         EditCell(*Form, 0, c.column, c.text);
-        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Sim.RequestCount(0, c.command) == 1; }, 5000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Idle() && Asked(0, c.command) == 1; }, 5000));
         QCoreApplication::processEvents();
         EXPECT_EQ(Cell(0, c.column), before);
         EXPECT_EQ(engine->GetDeviceIDData(), idBefore);
@@ -1571,8 +1571,8 @@ TEST_F(NodeListOnSimLine, SettingsSaveReadsAgainForAnotherDeviceOrAfterTenSecond
         dialogs.ExpectSaveFile(file);
         Form->Action_SaveDeviceSettingsToFile->trigger();
         ASSERT_TRUE(testutil::waitFor([&] { return Idle() && QFile::exists(file); }, 5000));
-        EXPECT_EQ(Sim.RequestCount(0, 131), s.reads0);
-        EXPECT_EQ(Sim.RequestCount(3, 131), s.reads3);
+        EXPECT_EQ(Asked(0, 131), s.reads0);
+        EXPECT_EQ(Asked(3, 131), s.reads3);
     }
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
@@ -1592,7 +1592,7 @@ TEST_F(NodeListOnSimLine, SettingsSaveWithNoParameterInUseSavesNothing)
     Form->Action_SaveDeviceSettingsToFile->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(Sim.RequestCount(0, 131), 0);
+    EXPECT_EQ(Asked(0, 131), 0);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }

@@ -7,6 +7,7 @@
 #include "DevHartWindows.h"
 #include "HARTNetwork.h"
 #include "HartSimulator.h"
+#include "LineAsked.h"
 #include "LogForm.h"
 #include "NodeListForm.h"
 #include "NodeNetworkSettingsHolder.h"
@@ -75,6 +76,19 @@ struct TListOnSimLine : ::testing::Test
     std::unique_ptr<TNodeListForm> Form;
     THARTNetwork *Net = nullptr; // owned by the window
     int DetectEnds = -1;
+    // The line's own log, which the window does not show: what the line asked each
+    // device for is counted from it.
+    TLogModel LineLog;
+    hartnettest::TLineAsked LineAsked;
+    // What the line asked the simulator's device aIndex for (hartsim::AnyCommand: all
+    // of it) since OpenList or ResetAsked, each request once: a retry after a slow
+    // moment is the line's, not the window's. Sim.RequestCount counts it twice.
+    int Asked(int aIndex, int aCommand = hartsim::AnyCommand) { return LineAsked.Count(Sim, aIndex, aCommand); }
+    void ResetAsked()
+    {
+        Sim.ResetCounts();
+        LineAsked.Reset();
+    }
 
     // Starts the simulator with the devices added so far, then binds aNet (the window
     // takes it) and the window to its line, scanning addresses 0 to aLastAddress.
@@ -87,6 +101,8 @@ struct TListOnSimLine : ::testing::Test
         Engine->SetWaitTimeout(60);
         Engine->SetGapTime(15);
         Engine->SetMaxRetryCount(1);
+        Engine->SetLogForm(&LineLog);
+        LineAsked.Attach(LineLog);
         NodeLog = std::make_unique<TLogForm>(nullptr, false, 1);
         Form = std::make_unique<TNodeListForm>(nullptr, 1);
         Net = aNet;

@@ -150,7 +150,7 @@ TEST_F(ProgrammingWindowsOnSim, ThePollingAddressEditTakesTheRangeOfTheDevicesHa
     } cases[] = {{LT101, 15}, {PT202, 63}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Row);
-        const int writes = Sim.RequestCount(c.Row, 6);
+        const int writes = Asked(c.Row, 6);
         InWindow(c.Row, [&](THARTGenericPrgWForm *w) {
             EXPECT_EQ(w->PollingAddressEdit()->MaxValue(), c.Max);
             if (auto *maker = qobject_cast<THARTOstGenericPrgWForm *>(w)) {
@@ -163,7 +163,7 @@ TEST_F(ProgrammingWindowsOnSim, ThePollingAddressEditTakesTheRangeOfTheDevicesHa
             // Back within the range for the window's close.
             Type(w->PollingAddressEdit(), QString::number(c.Row));
         });
-        EXPECT_EQ(Sim.RequestCount(c.Row, 6), writes);
+        EXPECT_EQ(Asked(c.Row, 6), writes);
         EXPECT_EQ(Sim.Device(c.Row).PollingAddress, c.Row);
     }
 }
@@ -172,11 +172,11 @@ TEST_F(ProgrammingWindowsOnSim, ThePollingAddressEditTakesTheRangeOfTheDevicesHa
 // packed text cannot carry are refused before anything goes to the device.
 TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage)
 {
-    const int before = Sim.RequestCount(LT101);
+    const int before = Asked(LT101);
     InWindow(LT101, [&](THARTGenericPrgWForm *w) {
         Click(w, "SensorInfoRdGomb");
         Click(w, "OutputInfoRdGomb");
-        const int reads = Sim.RequestCount(LT101);
+        const int reads = Asked(LT101);
         const struct
         {
             TMySpinEdit *Edit;
@@ -207,7 +207,7 @@ TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage
         Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The tag is empty"));
         w->FindButton(QStringLiteral("TagDescDateWrGomb"))->click();
         EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
-        EXPECT_EQ(Sim.RequestCount(LT101), reads);
+        EXPECT_EQ(Asked(LT101), reads);
 
         // Letters are taken upper-cased, a character the packed text lacks is not taken,
         // in the page's edits and in the maker's identification frame alike.
@@ -220,10 +220,10 @@ TEST_F(ProgrammingWindowsOnSim, ValuesTheDeviceWouldRefuseAreRefusedWithAMessage
         }
         Type(w->TagEdit(), QStringLiteral("LT-101"));
     });
-    EXPECT_EQ(Sim.RequestCount(LT101, 35), 0);
-    EXPECT_EQ(Sim.RequestCount(LT101, 34), 0);
-    EXPECT_EQ(Sim.RequestCount(LT101, 18), 0);
-    EXPECT_GT(Sim.RequestCount(LT101), before);
+    EXPECT_EQ(Asked(LT101, 35), 0);
+    EXPECT_EQ(Asked(LT101, 34), 0);
+    EXPECT_EQ(Asked(LT101, 18), 0);
+    EXPECT_GT(Asked(LT101), before);
     EXPECT_EQ(Sim.Device(LT101).Tag, QStringLiteral("LT-101"));
 }
 
@@ -274,14 +274,14 @@ TEST_F(ProgrammingWindowsOnSim, AnIdentificationSendThatEndsEarlySaysWhatWasWrit
 
         // The next Send writes what stayed marked, and only that.
         Sim.SetFaultScript({});
-        const int numberWrites = Sim.RequestCount(PT202, 19);
-        const int tagWrites = Sim.RequestCount(PT202, 18);
-        const int messageWrites = Sim.RequestCount(PT202, 17);
+        const int numberWrites = Asked(PT202, 19);
+        const int tagWrites = Asked(PT202, 18);
+        const int messageWrites = Asked(PT202, 17);
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         Click(w, "SendGomb");
-        EXPECT_EQ(Sim.RequestCount(PT202, 19), numberWrites);
-        EXPECT_EQ(Sim.RequestCount(PT202, 18), tagWrites + 1);
-        EXPECT_EQ(Sim.RequestCount(PT202, 17), messageWrites + 1);
+        EXPECT_EQ(Asked(PT202, 19), numberWrites);
+        EXPECT_EQ(Asked(PT202, 18), tagWrites + 1);
+        EXPECT_EQ(Asked(PT202, 17), messageWrites + 1);
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
@@ -314,12 +314,12 @@ TEST_F(ProgrammingWindowsOnSim, ASendCutBeforeTheLongTagSaysSoAndTheNextWritesOn
         EXPECT_EQ(w->LongTagEdit()->text(), QStringLiteral("Tank 7 level"));
 
         Sim.SetFaultScript({});
-        const int tagWrites = Sim.RequestCount(PT202, 18);
-        const int longTagWrites = Sim.RequestCount(PT202, 22);
+        const int tagWrites = Asked(PT202, 18);
+        const int longTagWrites = Asked(PT202, 22);
         Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload"));
         Click(w, "SendGomb");
-        EXPECT_EQ(Sim.RequestCount(PT202, 18), tagWrites);
-        EXPECT_EQ(Sim.RequestCount(PT202, 22), longTagWrites + 1);
+        EXPECT_EQ(Asked(PT202, 18), tagWrites);
+        EXPECT_EQ(Asked(PT202, 22), longTagWrites + 1);
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
@@ -346,10 +346,10 @@ TEST_F(ProgrammingWindowsOnSim, LinearisationTableGetFillsTheListFromTheDevicesR
         return frame;
     };
     InWindow(LT101, [&](THARTGenericPrgWForm *w) {
-        const int reads = Sim.RequestCount(LT101, 133);
+        const int reads = Asked(LT101, 133);
         TVMT_Frame *frame = get(w);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(Sim.RequestCount(LT101, 133) - reads, 3); // the size, then both pairs
+        EXPECT_EQ(Asked(LT101, 133) - reads, 3); // the size, then both pairs
         ASSERT_EQ(frame->FilledRowCount(), 2);
         // Columns: number, input, its unit, output, its unit.
         const QTreeWidgetItem *second = frame->VMT_TableListView()->topLevelItem(1);

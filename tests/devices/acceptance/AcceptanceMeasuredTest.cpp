@@ -215,8 +215,8 @@ void acceptance::TAcceptanceOnSim::CheckMeasured()
             ASSERT_TRUE(RunRowCommand(QStringLiteral("Measuring window On"), device->Row));
             ASSERT_TRUE(PollUntil(device->Row, [&] { return controller->DeviceMeasWin() != nullptr; }));
             // Two whole cycles: every command of the window has answered.
-            const int polled = Sim.RequestCount(device->SimIndex);
-            ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(device->SimIndex) > polled + 8; }, 20000));
+            const int polled = Asked(device->SimIndex);
+            ASSERT_TRUE(testutil::waitFor([&] { return Asked(device->SimIndex) > polled + 8; }, 20000));
             QCoreApplication::processEvents();
             opened.insert(device->Row);
         }

@@ -605,7 +605,7 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
         // The row leaves the device as it found it: the checks after it see the example's values.
         const THartSimDevice before = Sim.Device(device->SimIndex);
         if (InWizard(row.Step)) {
-            const int tableReads = Sim.RequestCount(device->SimIndex, 150);
+            const int tableReads = Asked(device->SimIndex, 150);
             // The wizard's first read: the LNG700's ends with its backup, the WMZ4xx's
             // with the device's state, the WVxxxx's with its table (150).
             const auto firstReadOver = [&](QDialog *d) {
@@ -616,7 +616,7 @@ void acceptance::TAcceptanceOnSim::CheckWriteButtons()
                 if (auto *wmz = dynamic_cast<TOstWMZ4xxUserCalWin *>(d))
                     return wmz->CalDevState() != 0;
                 if (auto *wv = dynamic_cast<TWVxxxxCalWGraphForm *>(d))
-                    return Sim.RequestCount(device->SimIndex, 150) > tableReads && !wv->FormFirstShow();
+                    return Asked(device->SimIndex, 150) > tableReads && !wv->FormFirstShow();
                 return false;
             };
             auto ran = testutil::DriveNextModal(

@@ -339,9 +339,9 @@ TEST_F(FoundationFamilyOnSim, AFamilyRegisteredByNameOpensItsWindowsFromTheDevic
             echo->grab().save(dir + QStringLiteral("/foundation_echo_window.png"));
 
         // The window's own refresh reads again.
-        const int requests = Sim.RequestCount(0);
+        const int requests = Asked(0);
         echo->ExecuteRefresh();
-        EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0) > requests; }, 10000));
+        EXPECT_TRUE(testutil::waitFor([&] { return Asked(0) > requests; }, 10000));
         ASSERT_TRUE(Idle());
         EXPECT_EQ(echo->EchoMapSeries()->Count(), 100);
 

@@ -230,7 +230,7 @@ TEST_F(GL200OscilloscopeOnSim, AThresholdEditReachesTheDevicesP09AndReadsTheCurv
     ASSERT_FALSE(HasFatalFailure());
     Refresh();
     ASSERT_FALSE(HasFatalFailure());
-    const int curveReads = Sim.RequestCount(0, 184);
+    const int curveReads = Asked(0, 184);
     QPushButton *modify = Osc->ThresholdModifyAmplitudeGomb();
     modify->click();
     TMySpinEditJedi *edit = Osc->ThresholdAmplitudeSpinEdit();
@@ -240,7 +240,7 @@ TEST_F(GL200OscilloscopeOnSim, AThresholdEditReachesTheDevicesP09AndReadsTheCurv
     EXPECT_FALSE(edit->isEnabled());
     ASSERT_TRUE(testutil::waitFor([this] { return SimParam(9) == 700.0f; }, 5000)) << SimParam(9);
     // The write ended without error and the auto-refresh box is ticked: the curve again.
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 184) > curveReads; }, LongBatchMs));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(0, 184) > curveReads; }, LongBatchMs));
     ASSERT_TRUE(Idle(LongBatchMs));
     ASSERT_TRUE(testutil::waitFor([this] { return !Osc->RefreshDisabled(); }, 5000));
     EXPECT_EQ(Osc->OsciloscopeSeries()->Count(), CurvePoints);

@@ -769,15 +769,15 @@ TEST_F(GL200PrgWindowOnSim, ModifyServiceSettingsOpensTheServiceWindowOverThePro
             }
         });
         closer.start(100);
-        const int reads = Sim.RequestCount(0, 132);
+        const int reads = Asked(0, 132);
         w->ModifyServiceSettingsGomb()->click();
         closer.stop();
         EXPECT_EQ(page, QStringLiteral("Maintenance"));
-        EXPECT_GT(Sim.RequestCount(0, 132), reads);
-        const int again = Sim.RequestCount(0, 48);
+        EXPECT_GT(Asked(0, 132), reads);
+        const int again = Asked(0, 48);
         Device->Engine()->PrepareGetDeviceStatusBatch();
         ASSERT_TRUE(Net->StartSingleBatchCommandList(w->DevIndex(), sys_stat_GetDevSTATUS));
-        EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 48) > again && WaitIdle(10); }, 30000));
+        EXPECT_TRUE(testutil::waitFor([&] { return Asked(0, 48) > again && WaitIdle(10); }, 30000));
         w->SetUserSecurityLevel(17);
         // The service window's reads leave nothing waiting for an upload: the window
         // closes without asking about changed settings.

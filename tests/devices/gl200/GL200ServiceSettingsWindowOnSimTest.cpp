@@ -110,7 +110,7 @@ struct GL200ServiceWindowOnSim : TGL200SimLineTest<>
             NewObject<TGL200ServiceSettingsModifyForm>(Net.get(), Controller, nullptr));
         w->show();
         if (aWaitForRead) {
-            EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 132) > 0; }, 30000));
+            EXPECT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 132) > 0; }, 30000));
             EXPECT_TRUE(WaitIdle(60000));
             QTest::qWait(50);
         }
@@ -312,12 +312,12 @@ TEST_F(GL200ServiceWindowOnSim, AWriteProtectedDeviceShowsItAndRefusesAPageApply
     EXPECT_FALSE(w->SetWriteProtectGomb()->isEnabled());
     EXPECT_EQ(w->FormStatusBar()->PanelText(TDeviceStatusBar::SparePanel), QStringLiteral("Device write protected!"));
 
-    const int writes = Sim.RequestCount(SimIndex, 165) + Sim.RequestCount(SimIndex, 163);
+    const int writes = Asked(SimIndex, 165) + Asked(SimIndex, 163);
     P(46)->SetValue(P(46)->Value() == 500.0f ? 600.0f : 500.0f);
     dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Remove the write protection and try again!"));
     w->ApplyGroup(gl200::TServiceGroup::Operation);
     ASSERT_TRUE(WaitIdle(30000));
-    EXPECT_EQ(Sim.RequestCount(SimIndex, 165) + Sim.RequestCount(SimIndex, 163), writes);
+    EXPECT_EQ(Asked(SimIndex, 165) + Asked(SimIndex, 163), writes);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
@@ -334,17 +334,17 @@ TEST_F(GL200ServiceWindowOnSim, TheCurrentTestForcesTheLoopCurrentAndLeavingTheP
             currentPage = i;
     ASSERT_GE(currentPage, 0);
     pages->setCurrentIndex(currentPage);
-    int requests = Sim.RequestCount(SimIndex, 40);
+    int requests = Asked(SimIndex, 40);
     for (const int microAmps : {4000, 12000, 20000}) {
         ASSERT_NE(w->CurrentTestFrame()->SpeedButton(microAmps), nullptr);
         w->CurrentTestFrame()->SpeedButton(microAmps)->click();
-        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 40) > requests; }, 30000)) << microAmps;
+        ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 40) > requests; }, 30000)) << microAmps;
         ASSERT_TRUE(WaitIdle(30000));
-        requests = Sim.RequestCount(SimIndex, 40);
+        requests = Asked(SimIndex, 40);
         EXPECT_TRUE(w->LoopCurrentForcedModeOn()) << microAmps;
     }
     pages->setCurrentIndex(0);
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 40) > requests; }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 40) > requests; }, 30000));
     ASSERT_TRUE(WaitIdle(30000));
     EXPECT_FALSE(w->LoopCurrentForcedModeOn());
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
@@ -357,10 +357,10 @@ TEST_F(GL200ServiceWindowOnSim, ACustomerResetCountsAsAChangeForTheProgrammingWi
     TScriptedDialogService dialogs;
     auto w = Open();
     EXPECT_FALSE(w->AnySettingsChanged());
-    const int resets = Sim.RequestCount(SimIndex, 171);
+    const int resets = Asked(SimIndex, 171);
     dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure reset all User Parameters to default value?"));
     w->findChild<QPushButton *>(QStringLiteral("ResetUserParametersGomb"))->click();
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 171) > resets; }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 171) > resets; }, 30000));
     ASSERT_TRUE(WaitIdle(30000));
     EXPECT_TRUE(w->AnySettingsChanged());
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
@@ -449,9 +449,9 @@ TEST_F(GL200ServiceWindowOnSim, PollingOnShowsLiveValuesAndPollingOffStopsAtOnce
     EXPECT_FALSE(values->isVisible());
     ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 5000));
     EXPECT_TRUE(w->SettingsChangeEnabled());
-    const int polls = Sim.RequestCount(SimIndex, 3);
+    const int polls = Asked(SimIndex, 3);
     QTest::qWait(300);
-    EXPECT_EQ(Sim.RequestCount(SimIndex, 3), polls);
+    EXPECT_EQ(Asked(SimIndex, 3), polls);
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }
 
@@ -674,7 +674,7 @@ TEST_F(GL200ServiceWindowOnSim, ARefusedCommandEndsByItsOwnRule)
         engine->ClearBatchList();
         engine->AddBatchItem([engine, build = c.Build] { return build(engine); });
         ASSERT_TRUE(Net->StartSingleBatchCommandList(uint8_t(Controller->MyDevID()), sys_stat_SendSettings));
-        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, c.Command) > 0; }, 10000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, c.Command) > 0; }, 10000));
         ASSERT_TRUE(WaitIdle(30000));
         ASSERT_TRUE(testutil::waitFor([&] { return dialogs.PendingCount() == 0; }, 10000));
         QTest::qWait(50);
@@ -706,10 +706,10 @@ TEST_F(GL200ServiceWindowOnSim, ACustomerResetSetsTheAddressToZeroAndAFactoryRes
     } cases[] = {{"ResetFactoryParametersGomb", "Factory Parameters", 5}, {"ResetUserParametersGomb", "User Parameters", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Button);
-        const int resets = Sim.RequestCount(SimIndex, 171);
+        const int resets = Asked(SimIndex, 171);
         dialogs.ExpectMessageDlg(mrYes, QString::fromLatin1(c.Question));
         w->findChild<QPushButton *>(QString::fromLatin1(c.Button))->click();
-        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 171) > resets; }, 30000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 171) > resets; }, 30000));
         ASSERT_TRUE(WaitIdle(30000));
         EXPECT_EQ(ident->ShortAddress(), c.Address);
         EXPECT_TRUE(w->AnySettingsChanged());
@@ -905,7 +905,7 @@ TEST_F(GL200ServiceWindowOnSim, ApplyFollowsTheValueChangedFlagsExceptTheImagesL
 
     dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new service settings"));
     w->ApplyGomb()->click();
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 163) > 0 && WaitIdle(10); }, 60000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 163) > 0 && WaitIdle(10); }, 60000));
     EXPECT_FLOAT_EQ(SimState().Params[40], 6);
     EXPECT_FALSE(w->ApplyGomb()->isEnabled());
     EXPECT_TRUE(w->AnySettingsChanged()); // against what the window found at first
@@ -1035,18 +1035,18 @@ TEST_F(GL200ServiceWindowOnSim, TheOscilloscopeReadsTheCurveAndItsThresholdSaveW
     ShowPage(w.get(), QStringLiteral("Measure Test"));
     w->PollingOnRadio()->click();
     ASSERT_TRUE(Net->GetPollingStateIsProgress());
-    const int curveReads = Sim.RequestCount(SimIndex, 184);
+    const int curveReads = Asked(SimIndex, 184);
     w->findChild<QPushButton *>(QStringLiteral("ShowOscilloDiagramGomb"))->click();
     TOscilloscopeForm *osc = w->OscilloForm();
     ASSERT_NE(osc, nullptr);
     EXPECT_TRUE(osc->isVisible());
     ASSERT_TRUE(testutil::waitFor([&] { return !Net->GetPollingStateIsProgress(); }, 5000));
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 184) > curveReads; }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 184) > curveReads; }, 30000));
     ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(10) && !osc->RefreshDisabled(); }, 60000));
     EXPECT_GT(osc->OsciloscopeSeries()->Count(), 0);
     ShotOf(osc, QStringLiteral("gl200-service-oscilloscope"));
 
-    const int reads = Sim.RequestCount(SimIndex, 184);
+    const int reads = Asked(SimIndex, 184);
     osc->ThresholdModifyAmplitudeGomb()->click();
     TMySpinEditJedi *edit = osc->ThresholdAmplitudeSpinEdit();
     ASSERT_TRUE(edit->isEnabled());
@@ -1054,7 +1054,7 @@ TEST_F(GL200ServiceWindowOnSim, TheOscilloscopeReadsTheCurveAndItsThresholdSaveW
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(testutil::waitFor([&] { return SimState().Params[9] == 700.0f; }, 30000)) << SimState().Params[9];
     // The saved threshold shows in a curve read again.
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(SimIndex, 184) > reads; }, 30000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(SimIndex, 184) > reads; }, 30000));
     ASSERT_TRUE(testutil::waitFor([&] { return WaitIdle(10) && !osc->RefreshDisabled(); }, 60000));
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
 }

@@ -64,11 +64,11 @@ struct GL900CutReadOnMainForm : mainformsim::TMainFormOnSimRows
         });
     }
 
-    int Writes() const
+    int Writes()
     {
         int writes = 0;
         for (const int command : WriteCommands)
-            writes += Sim.RequestCount(GL900Row, command);
+            writes += Asked(GL900Row, command);
         return writes;
     }
 

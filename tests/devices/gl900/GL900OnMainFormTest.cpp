@@ -79,9 +79,9 @@ struct GL900OnMainForm : mainformsim::TMainFormOnSimRows
         EXPECT_TRUE(echo->isVisible());
         EXPECT_TRUE(Idle(30000));
         TEchoInfoStorageHolder *storage = aGL900->Engine()->EchoInfoStorageHolder();
-        const int before = Sim.RequestCount(GL900Row);
+        const int before = Asked(GL900Row);
         echo->ExecuteRefresh();
-        EXPECT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(GL900Row) > before; }, 10000));
+        EXPECT_TRUE(testutil::waitFor([&] { return Asked(GL900Row) > before; }, 10000));
         EXPECT_TRUE(Idle(30000));
         QCoreApplication::processEvents();
         EXPECT_GT(storage->EchoMap(0)->Count(), 0);

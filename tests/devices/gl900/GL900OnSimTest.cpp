@@ -46,11 +46,11 @@ TEST_F(GL900OnSim, IdentifiesPollsWritesDiagnosticRowsAndFixesTheSecondOutput)
 
     // Identification: firmware 3.16 (P96) reads the basic table, 3.15 does not (the
     // firmware test reads P96 once, so the second round reads the new P96 first).
-    Sim.ResetCounts();
+    ResetAsked();
     e->PrepareIdentBatch();
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e->DeviceIdentData()->DevFwInfo().MainCFwVer.MinorVer, 16);
-    EXPECT_EQ(Sim.RequestCount(0, 170), 1);
+    EXPECT_EQ(Asked(0, 170), 1);
     Sim.ModifyDevice(0, [](THartSimDevice &d) {
         auto p = d.Maker->Parameters;
         p[96].Value = 2315;
@@ -59,11 +59,11 @@ TEST_F(GL900OnSim, IdentifiesPollsWritesDiagnosticRowsAndFixesTheSecondOutput)
     e->ClearBatchList();
     e->AddBatchItem([e] { return e->RdParam(96); });
     ASSERT_TRUE(Run(e));
-    Sim.ResetCounts();
+    ResetAsked();
     e->PrepareIdentBatch();
     ASSERT_TRUE(Run(e));
     EXPECT_EQ(e->DeviceIdentData()->DevFwInfo().MainCFwVer.MinorVer, 15);
-    EXPECT_EQ(Sim.RequestCount(0, 170), 0);
+    EXPECT_EQ(Asked(0, 170), 0);
 
     // Polling: PV, SV and level, with the counters of the 62-byte record.
     e->PrepareMeasBatch();

@@ -85,7 +85,7 @@ TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBack
     ASSERT_FALSE(HasFatalFailure());
     const double before = DeviceP7();
     const double typed = before + 1.25;
-    const int writes = Sim.RequestCount(GL900Row, 132);
+    const int writes = Asked(GL900Row, 132);
     const std::map<uint8_t, THartSimMakerParam> held = Sim.Device(GL900Row).Maker->Parameters;
     InWindow(true, [&](THARTOstGL900PrgWForm *w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrand - GL900 QuillonVANE"));
@@ -104,7 +104,7 @@ TEST_F(GL900PrgWindowOnMainForm, AFactorTypedAndSentIsHeldByTheDeviceAndReadBack
         QCoreApplication::processEvents();
         EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
     });
-    EXPECT_GT(Sim.RequestCount(GL900Row, 132), writes);
+    EXPECT_GT(Asked(GL900Row, 132), writes);
     EXPECT_NEAR(DeviceP7(), typed, 1e-4);
     // Only P7 changed on the device: the name went nowhere (no wrapped number, 510 - 256).
     const std::map<uint8_t, THartSimMakerParam> after = Sim.Device(GL900Row).Maker->Parameters;

@@ -254,9 +254,9 @@ TEST_F(K700OnSim, AKV700InCalibrationOperationPollsItsTestBlockAndTheSelectedPea
     e->SetDeviceCalUzemMod(true);
     e->SetEnabledReadEchomapAtPolling(true, -2);
     e->PrepareMeasBatch();
-    const int before = Sim.RequestCount(1);
+    const int before = Asked(1);
     ASSERT_TRUE(Run(e));
-    EXPECT_GE(Sim.RequestCount(1) - before, 3); // pair 0, the peak's pair, 148
+    EXPECT_GE(Asked(1) - before, 3); // pair 0, the peak's pair, 148
     // The example's selected peak is its second echo: pair 2 came with the list.
     EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 1);
     TEchoListItems *list = e->EchoInfoStorageHolder()->EchoList();
@@ -335,9 +335,9 @@ void EchoDiagramMeasurementTrendAndStatusFromTheDeviceList(K700OnSim &t, int aRo
     const QString dir = qEnvironmentVariable("VERIMO_SHOT_DIR");
     if (!dir.isEmpty())
         echo->grab().save(QStringLiteral("%1/%2_echo_window_on_sim.png").arg(dir, aShotName));
-    const int requests = t.Sim.RequestCount(aRow);
+    const int requests = t.Asked(aRow);
     echo->ExecuteRefresh();
-    EXPECT_TRUE(testutil::waitFor([&] { return t.Sim.RequestCount(aRow) > requests; }, 10000));
+    EXPECT_TRUE(testutil::waitFor([&] { return t.Asked(aRow) > requests; }, 10000));
     ASSERT_TRUE(t.Idle(20000));
 
     echo->close();
@@ -611,11 +611,11 @@ TEST_F(K700OnSim, AShort141ReplyEndsTheEchoReadInTheErrorQuestionAndTheEchoWindo
     ASSERT_GT(echoes, 0);
     const double firstEcho = storage->EchoList()->GetItem(0)->DistValue();
 
-    const int before = Sim.RequestCount(KR700Row, 141);
+    const int before = Asked(KR700Row, 141);
     Sim.ModifyDevice(KR700Row, [](THartSimDevice &d) { d.Faults[141].TruncateBytes = 1; });
     Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("Error: "));
     echo->ExecuteRefresh();
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(KR700Row, 141) > before; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(KR700Row, 141) > before; }, 20000));
     ASSERT_TRUE(testutil::waitFor([&] { return Dialogs.PendingCount() == 0; }, 20000));
     ASSERT_TRUE(Idle(20000));
     QCoreApplication::processEvents();

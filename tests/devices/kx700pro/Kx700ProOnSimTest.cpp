@@ -124,11 +124,11 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
         e->AddBatchTo_GetInfosAfterParamRDBatch();
         return Run(e);
     };
-    Sim.ResetCounts();
+    ResetAsked();
     ASSERT_TRUE(readParameters());
-    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 170), 1);
+    EXPECT_EQ(Asked(Kx700ProSimIndex, 170), 1);
     ASSERT_TRUE(readParameters());
-    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 170), 1);
+    EXPECT_EQ(Asked(Kx700ProSimIndex, 170), 1);
 
     // The four strings, then the firmware.
     ASSERT_TRUE(e->PrepareRdFactoryIDTables(FactoryIDTables({tFactIDTable_ArticleNumber, tFactIDTable_SerialNumber,
@@ -169,9 +169,9 @@ TEST_F(Kx700ProOnSim, IdentifiesPollsTotalisersSimulatesAndWritesItsIDStrings)
     e->AddBatchItem([e] { return e->EnterRemote(); });
     e->AddBatchItem([e] { return e->ClearAndSetTOT2_CMD138(0x1234, THART_OstEchoTransmitter::TOT2Set, 1); });
     e->AddBatchItem([e] { return e->ExitRemote(); });
-    Sim.ResetCounts();
+    ResetAsked();
     ASSERT_TRUE(Run(e));
-    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 138), 1);
+    EXPECT_EQ(Asked(Kx700ProSimIndex, 138), 1);
     EXPECT_FALSE(SimDevice(3).Maker->InRemoteMode());
     EXPECT_EQ(SimDevice(3).State<THartSimK700State>()->Tot2, 4321.0);
 
@@ -268,11 +268,11 @@ TEST_F(Kx700ProOnSim, EchoReadThresholdSetsAndCalibrationOperation)
                                       user->GainMultiplier(3)};
     for (int g = 0; g < 4; ++g)
         user->SetGainMultiplier(g, NAN);
-    Sim.ResetCounts();
+    ResetAsked();
     EXPECT_FALSE(e->PrepareWriteTresholdCurveDescriptorInfo());
     Run(e);
-    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 130), 0);
-    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 154), 0);
+    EXPECT_EQ(Asked(Kx700ProSimIndex, 130), 0);
+    EXPECT_EQ(Asked(Kx700ProSimIndex, 154), 0);
     for (int g = 0; g < 4; ++g)
         user->SetGainMultiplier(g, gains[size_t(g)]);
 
@@ -293,22 +293,22 @@ TEST_F(Kx700ProOnSim, EchoReadThresholdSetsAndCalibrationOperation)
     e->SetDeviceCalUzemMod(true);
     e->SetEnabledLoadDefaultAtEnterCalMode(true);
     e->SetEnabledLoadDefaultThresholdAtEnterCalMode(true);
-    Sim.ResetCounts();
+    ResetAsked();
     e->PrepareEnterFactoryCalModeWithFixCurrentMode(0);
     ASSERT_TRUE(Run(e));
-    EXPECT_EQ(Sim.RequestCount(Kx700ProSimIndex, 135), 1);
+    EXPECT_EQ(Asked(Kx700ProSimIndex, 135), 1);
     EXPECT_TRUE(SimDevice(3).Maker->InCalibrationMode());
     EXPECT_EQ(StartOf(d->CalSettingsSet())->DevADCValue(), device().FactorySet.Points[0].AD);
     EXPECT_TRUE(StartOf(d->CalSettingsSet())->DownloadedOk());
 
     // Calibration polling: the distance test block and the selected peak's pair.
     e->SetEnabledReadEchomapAtPolling(true, -2);
-    Sim.ResetCounts();
+    ResetAsked();
     e->PrepareMeasBatch();
     ASSERT_TRUE(Run(e));
     // A reply slowed past its time-out on a loaded machine is asked again: count at least.
-    EXPECT_GE(Sim.RequestCount(Kx700ProSimIndex, 148), 1);
-    EXPECT_GE(Sim.RequestCount(Kx700ProSimIndex, 136), 2);
+    EXPECT_GE(Asked(Kx700ProSimIndex, 148), 1);
+    EXPECT_GE(Asked(Kx700ProSimIndex, 136), 2);
     ASSERT_GE(storage->EchoList()->Count(), 1);
     EXPECT_TRUE(storage->EchoList()->GetItem(0)->GetValueOkValid());
     EXPECT_FLOAT_EQ(float(storage->EchoList()->GetItem(0)->DistValue()), 7.8f);

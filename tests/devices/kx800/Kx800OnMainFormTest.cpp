@@ -141,14 +141,14 @@ TEST_F(Kx800OnMainForm, TheNetworkRunsTheKx800EnginesAgainstTheSimulatedDevices)
 
     // Polling the ticked KV800 reads P72 and P77 once they are checked.
     kv->PollingParameterHolder()->PollingParameterTable()->CheckedAll();
-    Sim.ResetCounts();
+    ResetAsked();
     List->Row(KV800Row)->setCheckState(0, Qt::Checked);
     // Trend On: the maker's trend window, which adds the amplitude and TOT1 series.
     ASSERT_TRUE(RunListCommand(QStringLiteral("Trend On"), KV800Row));
     auto *trend = dynamic_cast<THARTOstGenTrendWindow *>(Controller(KV800Row)->DeviceTrendWin());
     ASSERT_NE(trend, nullptr);
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), KV800Row));
-    ASSERT_TRUE(testutil::waitFor([this] { return Sim.RequestCount(KV800Row, 131) >= 2; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([this] { return Asked(KV800Row, 131) >= 2; }, 20000));
     ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 1; }, 20000));
     StopPolling();
     ASSERT_GE(trend->TOT1SeriesIndex(), 0);
@@ -373,11 +373,11 @@ TEST_F(Kx800OnMainForm, TheRangeCommandsWithoutReplyDataKeepTheOutputAndPVPageNo
             for (const char *button : {"SetZeroGomb", "SetSpanGomb"}) {
                 auto *b = w->findChild<QPushButton *>(QString::fromLatin1(button));
                 ASSERT_NE(b, nullptr);
-                const int before = Sim.RequestCount(KV800Row, button == std::string("SetZeroGomb") ? 37 : 36);
+                const int before = Asked(KV800Row, button == std::string("SetZeroGomb") ? 37 : 36);
                 QTest::mouseClick(b, Qt::LeftButton);
                 ASSERT_TRUE(Idle(20000));
                 QCoreApplication::processEvents();
-                EXPECT_EQ(Sim.RequestCount(KV800Row, button == std::string("SetZeroGomb") ? 37 : 36), before + 1);
+                EXPECT_EQ(Asked(KV800Row, button == std::string("SetZeroGomb") ? 37 : 36), before + 1);
                 notRead(button);
             }
             // The page's "Read" brings the device's values.

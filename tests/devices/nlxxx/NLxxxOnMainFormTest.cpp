@@ -158,12 +158,12 @@ TEST_F(NLxxxOnMainForm, PollingShowsTheSecondValueAndTheRangeAndAShort128Changes
     NLShotOf(meas, QStringLiteral("nl700_meas_window"));
 
     // A 128 cut to 21 data bytes is refused: the window keeps what it showed.
-    const int before = Sim.RequestCount(NL700Row, 128);
+    const int before = Asked(NL700Row, 128);
     Sim.ModifyDevice(NL700Row, [](THartSimDevice &d) {
         d.Faults[128].TruncateBytes = 1;
         d.Variables[0].Value = 4.0f;
     });
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(NL700Row, 128) >= before + 3; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(NL700Row, 128) >= before + 3; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(Engine(NL700Row)->GetMeasBlock()->PV(), 1.75f);
     EXPECT_EQ(meas->LevelBar->value(), 35);

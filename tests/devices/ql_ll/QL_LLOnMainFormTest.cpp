@@ -201,12 +201,12 @@ TEST_F(QL_LLOnMainForm, PollingFillsTheMeasurementAndTrendWindowsAndAShortReplyK
     EXPECT_EQ(trend->PrimaryValueLabel->text(), QStringLiteral("Not valid"));
 
     // A short 128 reply: refused, the shown values stay (an accepted one would say "Ok").
-    const int before = Sim.RequestCount(LLDevice, 128);
+    const int before = Asked(LLDevice, 128);
     Sim.ModifyDevice(LLDevice, [](THartSimDevice &d) {
         d.Faults[128].TruncateBytes = 10;
         d.Maker->ErrorWord = 0;
     });
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(LLDevice, 128) >= before + 3; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(LLDevice, 128) >= before + 3; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(meas->StatusValueLabel->text(),
               QStringLiteral("Err0 -> Sensor error or exceeding default range by more than 10%"));

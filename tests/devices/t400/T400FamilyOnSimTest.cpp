@@ -175,9 +175,9 @@ TEST_F(T400FamilyOnSim, TheEchoDiagramReadsTheEchoAndTheDeviceHoldsAnAppliedMask
     ASSERT_TRUE(Idle(20000));
     THART_OstT400 *e = tr->Engine();
     TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
-    const int before = Sim.RequestCount(TR400Row);
+    const int before = Asked(TR400Row);
     echo->ExecuteRefresh();
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(TR400Row) > before; }, 10000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(TR400Row) > before; }, 10000));
     ASSERT_TRUE(Idle(30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(storage->EchoList()->Count(), 2);

@@ -75,7 +75,7 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     ASSERT_TRUE(List->Action_PollingStartStop->isEnabled());
     List->Action_PollingStartStop->trigger();
     ASSERT_TRUE(testutil::waitFor([&] { return e->VariablesExtHolder()->PCountFureszValid(); }, 20000))
-        << "141 requests " << Sim.RequestCount(0, 141) << ", all " << Sim.RequestCount(0) << ", polling "
+        << "141 requests " << Asked(0, 141) << ", all " << Asked(0) << ", polling "
         << Net()->GetPollingStateIsProgress() << ", PV " << e->GetMeasBlock()->PV();
     EXPECT_EQ(e->VariablesExtHolder()->PCountFuresz(), 3);
     EXPECT_EQ(e->VariablesExtHolder()->TOT1Int64MiliLiter(), 1520500u);
@@ -106,14 +106,14 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     EXPECT_FLOAT_EQ(float(e->VariablesExtHolder()->SensorTempValue()), 24.5f);
 
     // After parameter reads the four texts are read once.
-    Sim.ResetCounts();
+    ResetAsked();
     for (int i = 0; i < 2; ++i) {
         e->ClearBatchList();
         e->AddBatchTo_GetInfosAfterParamRDBatch();
         ASSERT_TRUE(Run(e));
     }
     EXPECT_TRUE(e->DevFactoryIDTablesReadedOk());
-    EXPECT_EQ(Sim.RequestCount(0, 170), 1);
+    EXPECT_EQ(Asked(0, 170), 1);
     EXPECT_EQ(e->DeviceIdentData()->DevicePartNumber(), QStringLiteral("TR400-5-A"));
     EXPECT_EQ(e->DeviceIdentData()->SerialNumber(), QStringLiteral("OS-004711"));
 
@@ -121,13 +121,13 @@ TEST_F(T400OnSim, IdentifiesPollsTheThreeRecordFormsAndEndsTheCalibrationReadAtS
     Sim.ModifyDevice(0, [](THartSimDevice &d) { d.State<THartSimT400State>()->HeaderSelectedPeak255 = true; });
     e->SetDeviceCalUzemMod(true);
     e->CalOperation().SetEnabledReadEchomapAtPolling(true, -2);
-    Sim.ResetCounts();
+    ResetAsked();
     e->PrepareMeasBatch();
     ASSERT_TRUE(Run(e));
-    EXPECT_EQ(Sim.RequestCount(0, 136), 1);
+    EXPECT_EQ(Asked(0, 136), 1);
     EXPECT_EQ(e->CalOperation().EchomapAktSPIndex(), 255);
-    EXPECT_EQ(Sim.RequestCount(0, 48), 1);
-    EXPECT_EQ(Sim.RequestCount(0, 141), 1);
+    EXPECT_EQ(Asked(0, 48), 1);
+    EXPECT_EQ(Asked(0, 141), 1);
     e->SetDeviceCalUzemMod(false);
 
     // A scripted short 141 reply is refused: the block keeps its values.

@@ -114,7 +114,7 @@ TEST_F(T400PrgWindowsOnMainForm, EachVariantOpensItsOwnWindowWritesP4AndReadsItB
         EXPECT_EQ(T400(v.Row)->ProgWindowClassName(), QLatin1String(v.Class));
         const double before = DeviceP4(v.Row);
         ASSERT_NE(before, v.P4);
-        const int writes = Sim.RequestCount(v.Row, 132);
+        const int writes = Asked(v.Row, 132);
         InWindow(v.Row, false, [&](THARTOstT400PrgWForm *w) {
             EXPECT_STREQ(w->metaObject()->className(), v.Class);
             EXPECT_EQ(w->windowTitle(), QLatin1String(v.Caption));
@@ -130,7 +130,7 @@ TEST_F(T400PrgWindowsOnMainForm, EachVariantOpensItsOwnWindowWritesP4AndReadsItB
             EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
             Shot(w, QStringLiteral("t400-prg-%1.png").arg(QLatin1String(v.Class)));
         });
-        EXPECT_GT(Sim.RequestCount(v.Row, 132), writes);
+        EXPECT_GT(Asked(v.Row, 132), writes);
         EXPECT_NEAR(DeviceP4(v.Row), v.P4, 1e-4);
         InWindow(v.Row, true, [&](THARTOstT400PrgWForm *w) {
             EXPECT_STREQ(w->metaObject()->className(), v.Class);
@@ -261,9 +261,9 @@ TEST_F(T400PrgWindowsOnMainForm, TheEchoMapPageReadsTheEchoAndOpensTheEchoDiagra
         Shot(w, QStringLiteral("t400-prg-echo-map-page.png"));
         Shot(diagram, QStringLiteral("t400-prg-echo-diagram.png"));
 
-        const int before = Sim.RequestCount(TR400Row);
+        const int before = Asked(TR400Row);
         diagram->ExecuteRefresh();
-        ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(TR400Row) > before; }, 10000));
+        ASSERT_TRUE(testutil::waitFor([&] { return Asked(TR400Row) > before; }, 10000));
         ASSERT_TRUE(Idle(30000));
         QCoreApplication::processEvents();
         EXPECT_EQ(diagram->EchoListMapChart()->Series(2)->Count(), storage->EchoMap(0)->Count());
@@ -453,7 +453,7 @@ TEST_F(T400PrgWindowsOnMainForm, AShortPollingReplyLeavesTheMeasurementWindowsVa
     // Once a whole good reply to 141 is shown: the cycle asks the next one only after it.
     ASSERT_TRUE(PollUntil(TR400Row, [this, tr] {
         auto *m = dynamic_cast<THARTOstT400MeasWForm *>(tr->DeviceMeasWin());
-        return m && m->PrimaryValueStaticText->text() == QStringLiteral("6.400 m") && Sim.RequestCount(TR400Row, 141) >= 2;
+        return m && m->PrimaryValueStaticText->text() == QStringLiteral("6.400 m") && Asked(TR400Row, 141) >= 2;
     }));
     auto *meas = dynamic_cast<THARTOstT400MeasWForm *>(tr->DeviceMeasWin());
     ASSERT_NE(meas, nullptr);
@@ -462,9 +462,9 @@ TEST_F(T400PrgWindowsOnMainForm, AShortPollingReplyLeavesTheMeasurementWindowsVa
 
     THartSimFault shortReply;
     shortReply.TruncateBytes = 30;
-    const int before = Sim.RequestCount(TR400Row, 141);
+    const int before = Asked(TR400Row, 141);
     Sim.SetFault(TR400Row, 141, shortReply);
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(TR400Row, 141) >= before + 2; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(TR400Row, 141) >= before + 2; }, 20000));
     QCoreApplication::processEvents();
     // The device list's log names the refused reply.
     const QStringList log = NodeLogLines();

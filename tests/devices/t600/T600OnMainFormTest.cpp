@@ -211,12 +211,12 @@ TEST_F(T600OnMainForm, PollingFillsTheMeasurementWindowTheStatusShowsHoldAndASho
     ShotOf(meas, QStringLiteral("t600_meas_window"));
 
     // A 141 cut short is refused: the window keeps what it showed.
-    const int before = Sim.RequestCount(T600Row, 141);
+    const int before = Asked(T600Row, 141);
     Sim.ModifyDevice(T600Row, [](THartSimDevice &d) {
         d.Faults[141].TruncateBytes = 1;
         d.Variables[0].Value = 7.0f;
     });
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(T600Row, 141) >= before + 3; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(T600Row, 141) >= before + 3; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("2.500")))
         << meas->PrimaryValueStaticText->text().toStdString();

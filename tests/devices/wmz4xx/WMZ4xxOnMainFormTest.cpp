@@ -70,12 +70,12 @@ struct WMZ4xxOnMainForm : mainformsim::TMainFormOnSim
     {
         testutil::TModalDrivenHere driven;
         bool ran = false;
-        const int before = Sim.RequestCount(0, 140);
+        const int before = Asked(0, 140);
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *w = dynamic_cast<TOstWMZ4xxUserCalWin *>(QApplication::activeModalWidget());
-            if (ran || !w || (Sim.RequestCount(0, 140) == before && w->CalDevState() == 0))
+            if (ran || !w || (Asked(0, 140) == before && w->CalDevState() == 0))
                 return;
             ran = true;
             poll.stop();
@@ -135,15 +135,15 @@ TEST_F(WMZ4xxOnMainForm, DetectedWithItsControllerItsWindowsOpenAndItsListsReach
     auto *trend = dynamic_cast<THARTOstWMZ4xx_TrendWindow *>(wmz->DeviceTrendWin());
     ASSERT_NE(trend, nullptr);
     EXPECT_TRUE(trend->isVisible());
-    const int before2 = Sim.RequestCount(0, 2), before3 = Sim.RequestCount(0, 3);
+    const int before2 = Asked(0, 2), before3 = Asked(0, 3);
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WmzRow));
     ASSERT_TRUE(testutil::waitFor([&] { return trend->TrendChart()->Series(0)->Count() >= 2; }, 20000));
     auto *meas = dynamic_cast<THARTOstWMZ4xxMeasWForm *>(wmz->DeviceMeasWin());
     ASSERT_NE(meas, nullptr);
     EXPECT_TRUE(meas->isVisible());
-    EXPECT_GT(Sim.RequestCount(0, 2), before2);
-    EXPECT_GT(Sim.RequestCount(0, 3), before3);
-    EXPECT_EQ(Sim.RequestCount(0, 140), 0);
+    EXPECT_GT(Asked(0, 2), before2);
+    EXPECT_GT(Asked(0, 3), before3);
+    EXPECT_EQ(Asked(0, 140), 0);
     EXPECT_TRUE(meas->PrimaryValueStaticText->text().startsWith(QStringLiteral("1.250 ")))
         << meas->PrimaryValueStaticText->text().toStdString();
     Shot(meas, "wmz4xx_measurement_window.png");
@@ -173,12 +173,12 @@ TEST_F(WMZ4xxOnMainForm, DetectedWithItsControllerItsWindowsOpenAndItsListsReach
 
     // Calibration mode: polling reads the variables instead of 2 and 3.
     engine->SubCommandEngine()->SetCalibrationModeOn(true);
-    const int before140 = Sim.RequestCount(0, 140);
-    const int after2 = Sim.RequestCount(0, 2);
+    const int before140 = Asked(0, 140);
+    const int after2 = Asked(0, 2);
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WmzRow));
-    ASSERT_TRUE(testutil::waitFor([&] { return Sim.RequestCount(0, 140) >= before140 + 4; }, 20000));
+    ASSERT_TRUE(testutil::waitFor([&] { return Asked(0, 140) >= before140 + 4; }, 20000));
     StopPolling();
-    EXPECT_EQ(Sim.RequestCount(0, 2), after2);
+    EXPECT_EQ(Asked(0, 2), after2);
     const auto *variables = storage->DeviceVariables();
     EXPECT_FLOAT_EQ(variables->NotKorPVValue(), 1250.0f);
     EXPECT_FLOAT_EQ(variables->KorPVValue(), float(1250 * 1100 / 1024));

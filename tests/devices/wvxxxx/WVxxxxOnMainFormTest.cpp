@@ -65,7 +65,7 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         // The table reads so far (the list's identification may read it too): a window's
         // opening read is one more than these, however early it ends.
         for (int row = 0; row < 3; ++row)
-            TableReadsAtOpen[row] = Sim.RequestCount(row, 150);
+            TableReadsAtOpen[row] = Asked(row, 150);
     }
     int TableReadsAtOpen[3] = {};
     THART_OstWxxxxx *Engine(int aRow) const
@@ -79,7 +79,7 @@ struct WVxxxxOnMainForm : mainformsim::TMainFormOnSim
         const int tableReads = TableReadsAtOpen[aRow];
         ASSERT_TRUE(testutil::waitFor(
             [&] {
-                return Sim.RequestCount(aRow, 150) > tableReads && Idle(50) && !w->FormFirstShow() && w->isEnabled();
+                return Asked(aRow, 150) > tableReads && Idle(50) && !w->FormFirstShow() && w->isEnabled();
             },
             15000))
             << NodeLogLines().mid(std::max<qsizetype>(0, NodeLogLines().size() - 15)).join(QLatin1Char('\n')).toStdString();
@@ -402,7 +402,7 @@ TEST_F(WVxxxxOnMainForm, WithoutItsProgrammingWindowPollingReadsTheHardwareCodeO
     std::map<int, std::map<int, int>> before;
     for (const C &c : cases) {
         for (int cmd : {128, 130, 131, 132})
-            before[c.Row][cmd] = Sim.RequestCount(c.Row, cmd);
+            before[c.Row][cmd] = Asked(c.Row, cmd);
         List->Row(c.Row)->setCheckState(0, Qt::Checked);
     }
     ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), WVQ600Row));
@@ -410,7 +410,7 @@ TEST_F(WVxxxxOnMainForm, WithoutItsProgrammingWindowPollingReadsTheHardwareCodeO
     ASSERT_TRUE(testutil::waitFor(
         [&] {
             return std::all_of(std::begin(cases), std::end(cases),
-                               [&](const C &c) { return Sim.RequestCount(c.Row, 128) >= before[c.Row][128] + 3; });
+                               [&](const C &c) { return Asked(c.Row, 128) >= before[c.Row][128] + 3; });
         },
         30000));
     StopPolling();
@@ -418,9 +418,9 @@ TEST_F(WVxxxxOnMainForm, WithoutItsProgrammingWindowPollingReadsTheHardwareCodeO
         SCOPED_TRACE(c.Row);
         auto *meas = dynamic_cast<THARTOstWxxxxxMeasWForm *>(Controller(c.Row)->DeviceMeasWin());
         ASSERT_NE(meas, nullptr);
-        EXPECT_EQ(Sim.RequestCount(c.Row, 131), before[c.Row][131] + 1);
-        EXPECT_EQ(Sim.RequestCount(c.Row, 132), before[c.Row][132]);
-        EXPECT_EQ(Sim.RequestCount(c.Row, 130), before[c.Row][130]);
+        EXPECT_EQ(Asked(c.Row, 131), before[c.Row][131] + 1);
+        EXPECT_EQ(Asked(c.Row, 132), before[c.Row][132]);
+        EXPECT_EQ(Asked(c.Row, 130), before[c.Row][130]);
         EXPECT_EQ(Engine(c.Row)->GetMeasBlock()->GetRelayPresent(), c.Relay);
         EXPECT_EQ(meas->RelayGroupBox->isVisibleTo(meas), c.Relay);
         if (c.Relay) {
@@ -696,8 +696,8 @@ TEST_F(WVxxxxOnMainForm, TheWVQ600WindowStoresZeroAndSpanAndNeverSendsPressureOr
     ASSERT_TRUE(*ran);
     ASSERT_TRUE(Idle());
     const THartSimDevice q = Sim.Device(WVQ600Row);
-    EXPECT_EQ(Sim.RequestCount(WVQ600Row, 151), 2);
-    EXPECT_EQ(Sim.RequestCount(WVQ600Row, 132), 2); // the damping to 0 and back
+    EXPECT_EQ(Asked(WVQ600Row, 151), 2);
+    EXPECT_EQ(Asked(WVQ600Row, 132), 2); // the damping to 0 and back
     EXPECT_EQ(q.Maker->Parameters.at(22).Value, 755.0);
     EXPECT_EQ(q.Maker->Parameters.at(20).Value, 1.0);
     EXPECT_FALSE(q.Maker->InRemoteMode());
@@ -780,7 +780,7 @@ TEST_F(WVxxxxOnMainForm, ClosingAModifiedCalibrationAsksWhetherToExitWithoutSavi
     });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        TableReadsAtOpen[WVR600Row] = Sim.RequestCount(WVR600Row, 150);
+        TableReadsAtOpen[WVR600Row] = Asked(WVR600Row, 150);
         auto ran = testutil::DriveNextModal(
             [&](QDialog *d) {
                 auto *w = dynamic_cast<THARTOstWVR600CalWForm *>(d);
@@ -794,7 +794,7 @@ TEST_F(WVxxxxOnMainForm, ClosingAModifiedCalibrationAsksWhetherToExitWithoutSavi
                 bool handled = false;
                 w->DoCalTableEditAdd(1, handled);
                 ASSERT_EQ(w->Calibration_PageControl()->currentWidget(), w->CalibrationTabSheet2);
-                const int requestsBefore = Sim.RequestCount(WVR600Row, 130);
+                const int requestsBefore = Asked(WVR600Row, 130);
 
                 Dialogs.ExpectMessageDlg(mrCancel, QStringLiteral("The calibration settings changed!"));
                 w->close();
@@ -802,7 +802,7 @@ TEST_F(WVxxxxOnMainForm, ClosingAModifiedCalibrationAsksWhetherToExitWithoutSavi
                 EXPECT_TRUE(w->isVisible());
                 EXPECT_EQ(w->Calibration_PageControl()->currentWidget(),
                           c.PointNotDownloaded ? w->CalibrationTabSheet : w->CalibrationTabSheet2);
-                EXPECT_EQ(Sim.RequestCount(WVR600Row, 130), requestsBefore);
+                EXPECT_EQ(Asked(WVR600Row, 130), requestsBefore);
                 EXPECT_TRUE(Sim.Device(WVR600Row).Maker->InCalibrationMode());
 
                 {

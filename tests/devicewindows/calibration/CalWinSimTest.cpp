@@ -93,7 +93,7 @@ TEST_F(CalWinOnSimLine, GraphWindowReadsTheStatusAndGoesOn)
     EXPECT_EQ(Controller->Record->Result, devwin::mrOk);
     EXPECT_EQ(Controller->GetUserCalWindow(), nullptr); // the controller freed it
     EXPECT_TRUE(dialogs.Requests().empty());
-    EXPECT_GE(Sim.RequestCount(SimDevice, 128), 1);
+    EXPECT_GE(Asked(SimDevice, 128), 1);
 }
 
 TEST_F(CalWinOnSimLine, GraphWindowWarnsAndCancelsInTheManualMenu)
@@ -128,7 +128,7 @@ TEST_F(CalWinOnSimLine, GraphWindowAsksRetryOrCancelAfterTheExchangeAndActsOnThe
         refused.Times = 1;
         Sim.ClearFaults();
         Sim.SetFault(SimDevice, 128, refused);
-        const int before = Sim.RequestCount(SimDevice, 128);
+        const int before = Asked(SimDevice, 128);
         *Controller->Record = TGraphCalRecord();
         TScriptedDialogService dialogs;
         std::vector<bool> askedWhileWaiting;
@@ -142,7 +142,7 @@ TEST_F(CalWinOnSimLine, GraphWindowAsksRetryOrCancelAfterTheExchangeAndActsOnThe
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         ASSERT_FALSE(askedWhileWaiting.empty());
         EXPECT_TRUE(askedWhileWaiting.front()) << "asked inside the exchange's callback";
-        EXPECT_EQ(Sim.RequestCount(SimDevice, 128) - before, c.Requests);
+        EXPECT_EQ(Asked(SimDevice, 128) - before, c.Requests);
         EXPECT_EQ(Controller->Record->Continued, c.Continued);
         EXPECT_EQ(Controller->Record->Result, c.Result);
         EXPECT_FALSE(Net->OneDeviceCmdDecisionPending());
@@ -223,7 +223,7 @@ TEST_F(CalWinOnSimLine, TheWaitFormsCancelCancelsTheBatch)
     THartSimFault slow;
     slow.DelayMs = 150;
     Sim.SetFault(SimDevice, hartsim::AnyCommand, slow);
-    Sim.ResetCounts();
+    ResetAsked();
     TScriptedDialogService dialogs;
     dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure the process terminated?"));
     THART_Generic *engine = Controller->DeviceHARTEngine();
@@ -241,5 +241,5 @@ TEST_F(CalWinOnSimLine, TheWaitFormsCancelCancelsTheBatch)
     EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
     EXPECT_FALSE(w->DeviceHozzaferesForm()->isVisible());
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_LT(Sim.RequestCount(SimDevice, hartsim::AnyCommand), commands);
+    EXPECT_LT(Asked(SimDevice, hartsim::AnyCommand), commands);
 }
