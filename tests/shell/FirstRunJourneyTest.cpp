@@ -254,14 +254,15 @@ TEST_F(FirstRunOnSimulator, BadChecksumsAndBusyRepliesAreRetriedAndNeverShownAsV
                   {THartSimFault{.ResponseCode = 32, .Times = 2}, [engine] { return engine->BusyDevCount(); }}};
     for (const auto &c : faults) {
         const uint64_t counted = c.Counter();
-        const int requests = Asked(LT101);
+        // What the device received, the network's resends after the faults included.
+        const int requests = Sim.RequestCount(LT101);
         const int replies = Sim.ReplyCount(LT101);
         Sim.SetFault(LT101, hartsim::AnyCommand, c.Fault);
         // Past the faulted replies, the device answers again and is asked again.
         ASSERT_TRUE(testutil::waitFor([&] { return Sim.ReplyCount(LT101) >= replies + 6; }, 10000));
         Sim.ClearFaults();
         EXPECT_EQ(c.Counter() - counted, 2u);
-        EXPECT_GE(Asked(LT101) - requests, 6);
+        EXPECT_GE(Sim.RequestCount(LT101) - requests, 6);
         EXPECT_FALSE(MeasWindow()->DeviceErrorModeOn());
     }
     watch.stop();

@@ -128,7 +128,8 @@ TEST_F(CalWinOnSimLine, GraphWindowAsksRetryOrCancelAfterTheExchangeAndActsOnThe
         refused.Times = 1;
         Sim.ClearFaults();
         Sim.SetFault(SimDevice, 128, refused);
-        const int before = Asked(SimDevice, 128);
+        // What the device received: the user's Retry sends the same request again.
+        const int before = Sim.RequestCount(SimDevice, 128);
         *Controller->Record = TGraphCalRecord();
         TScriptedDialogService dialogs;
         std::vector<bool> askedWhileWaiting;
@@ -142,7 +143,7 @@ TEST_F(CalWinOnSimLine, GraphWindowAsksRetryOrCancelAfterTheExchangeAndActsOnThe
         EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         ASSERT_FALSE(askedWhileWaiting.empty());
         EXPECT_TRUE(askedWhileWaiting.front()) << "asked inside the exchange's callback";
-        EXPECT_EQ(Asked(SimDevice, 128) - before, c.Requests);
+        EXPECT_EQ(Sim.RequestCount(SimDevice, 128) - before, c.Requests);
         EXPECT_EQ(Controller->Record->Continued, c.Continued);
         EXPECT_EQ(Controller->Record->Result, c.Result);
         EXPECT_FALSE(Net->OneDeviceCmdDecisionPending());
