@@ -508,12 +508,6 @@ namespace {
 
 constexpr uint8_t ThCDUnitMetre = 45;
 
-// Finite and within what a single carries: the device is sent singles.
-bool ThCDFitsSingle(double aValue)
-{
-    return std::isfinite(aValue) && std::fabs(aValue) <= double(std::numeric_limits<float>::max());
-}
-
 QString ThCDNumber(double aValue)
 {
     return QString::number(aValue, 'g', 15);
@@ -582,7 +576,7 @@ QString ThCDItemOutsideRanges(const QString &aPlace, const TThresholdSettingsIte
         return ThCDOutside(aPlace, "ADCValue", QString::number(aItem.ADCValue()), adRange);
     if (aItem.DevADCValue() > aRanges.MaxAD)
         return ThCDOutside(aPlace, "DevADCValue", QString::number(aItem.DevADCValue()), adRange);
-    if (!ThCDFitsSingle(aItem.AmplValue()))
+    if (!ThresholdValueFitsSingle(aItem.AmplValue()))
         return ThCDOutside(aPlace, "AmplValue", ThCDNumber(aItem.AmplValue()), ThCDText("the numbers a device takes"));
     const QString distRange = ThCDText("what the device takes (%1 to %2 m)")
                                   .arg(ThCDNumber(aRanges.DistMinMetres), ThCDNumber(aRanges.DistMaxMetres));
@@ -597,8 +591,8 @@ QString ThCDItemOutsideRanges(const QString &aPlace, const TThresholdSettingsIte
     };
     for (const auto &[name, value] :
          {std::pair{"DistValue", aItem.DistValue()}, std::pair{"DistWidthValue", aItem.DistWidthValue()}}) {
-        const double metres = ThCDFitsSingle(value) ? inMetres(value) : value;
-        if (!ThCDFitsSingle(value) || !(metres >= aRanges.DistMinMetres && metres <= aRanges.DistMaxMetres))
+        const double metres = ThresholdValueFitsSingle(value) ? inMetres(value) : value;
+        if (!ThresholdValueFitsSingle(value) || !(metres >= aRanges.DistMinMetres && metres <= aRanges.DistMaxMetres))
             return ThCDOutside(aPlace, name, ThCDNumber(value), distRange);
     }
     return {};
@@ -619,7 +613,7 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
     const TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const
 {
     const QString single = ThCDText("the numbers a device takes");
-    if (!ThCDFitsSingle(aLoaded.ThresholdOffsetValue()))
+    if (!ThresholdValueFitsSingle(aLoaded.ThresholdOffsetValue()))
         return ThCDOutside(QStringLiteral("ThCDSettingsData"), "ThresholdOffset",
                            ThCDNumber(aLoaded.ThresholdOffsetValue()), single);
     for (TSetType t : ThCDSetOrder) {
@@ -629,13 +623,13 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
         const QString setPlace = QLatin1String(ThCDSetNodeNames[t]);
         for (int32_t i = 0; i < 4; ++i) {
             const double m = set->GainMultiplier(i);
-            const bool ok = ThCDFitsSingle(m) && m >= 0.0
+            const bool ok = ThresholdValueFitsSingle(m) && m >= 0.0
                             && (m == 0.0 || !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m));
             if (!ok)
                 return ThCDOutside(setPlace, ThCDGainNames[i], ThCDNumber(m),
                                    ThCDText("what the device takes as gain multiplier %1").arg(i + 1));
         }
-        if (!ThCDFitsSingle(set->Aut_width_abs()))
+        if (!ThresholdValueFitsSingle(set->Aut_width_abs()))
             return ThCDOutside(setPlace, "Aut_width_abs", ThCDNumber(set->Aut_width_abs()), single);
         const TTHSettingsType *own = FSets[t];
         for (auto [name, list, ownList] :

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -97,6 +98,13 @@ enum TSetType : uint8_t { tSType_CActiveSet = 0, tSType_FactDefSet = 1, tSType_C
 // A set of TSetType as bits (1 << type).
 using TSetTypes = uint8_t;
 inline constexpr TSetTypes SetTypeBit(TSetType aType) { return TSetTypes(1u << aType); }
+
+// Finite and within what a single holds: the device is sent singles, and a larger
+// double would reach it as infinity.
+inline bool ThresholdValueFitsSingle(double aValue)
+{
+    return std::isfinite(aValue) && std::fabs(aValue) <= double(std::numeric_limits<float>::max());
+}
 
 // What the device takes of a threshold item and a set beyond the items' own limits,
 // given by the engine that owns the descriptor. Distances and widths are in metres (a

@@ -204,6 +204,9 @@ bool THART_OstEchoTransmitter::ThresholdDescriptorPageSendable() const
         return false;
     const double gain = PgBuildGain(d);
     const TTHSettingsType *set = d->UserSettingsSet();
+    // The page carries it as a single as it stands: a larger one would go out as infinity.
+    if (!ThresholdValueFitsSingle(set->Aut_width_abs()))
+        return false;
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i)

@@ -44,17 +44,11 @@ void ThAppendFloatLE(QByteArray &aBody, float aValue)
     aBody.append(b, 4);
 }
 
-// Finite and within what a single holds: a larger double would go out as infinity.
-bool ThFitsSingle(double aValue)
-{
-    return std::isfinite(aValue) && std::fabs(aValue) <= double(std::numeric_limits<float>::max());
-}
-
 // A double as the float the body carries; the set was checked sendable, so every value
 // fits (0.0 stands only where that check was bypassed).
 float ThWireFloat(double aValue)
 {
-    return ThFitsSingle(aValue) ? float(aValue) : 0.0f;
+    return ThresholdValueFitsSingle(aValue) ? float(aValue) : 0.0f;
 }
 
 QString ThNumber(double aValue)
@@ -216,9 +210,9 @@ QString THART_OstEchoTransmitter::ThresholdSetNotSendableReason(bool aFromUser) 
             .arg(aWhat, ThNumber(aValue), QString::number(double(std::numeric_limits<float>::max()), 'g', 7));
     };
     for (int k = 0; k < 4; ++k)
-        if (set->GainMultiplierKnown(k) && !ThFitsSingle(set->GainMultiplier(k)))
+        if (set->GainMultiplierKnown(k) && !ThresholdValueFitsSingle(set->GainMultiplier(k)))
             return single(tr("The gain multiplier %1").arg(k + 1), set->GainMultiplier(k));
-    if (!ThFitsSingle(set->Aut_width_abs()))
+    if (!ThresholdValueFitsSingle(set->Aut_width_abs()))
         return single(tr("The automatic width"), set->Aut_width_abs());
     // The active set's gain once the user set is copied in is the user set's.
     const double gain = aFromUser ? d->GetAktUserGainValue() : d->GetAktCurrentGainValue();
@@ -233,9 +227,9 @@ QString THART_OstEchoTransmitter::ThresholdSetNotSendableReason(bool aFromUser) 
                 return tr("The AD value of %1 cannot be computed: the gain or the threshold offset is no number.")
                     .arg(name);
             // A disabled mask goes out at distance 0.0 whatever it holds.
-            if ((!masks || item->Enabled()) && !ThFitsSingle(item->DistValue()))
+            if ((!masks || item->Enabled()) && !ThresholdValueFitsSingle(item->DistValue()))
                 return single(tr("The distance of %1").arg(name), item->DistValue());
-            if (masks && !ThFitsSingle(item->DistWidthValue()))
+            if (masks && !ThresholdValueFitsSingle(item->DistWidthValue()))
                 return single(tr("The width of %1").arg(name), item->DistWidthValue());
         }
     }

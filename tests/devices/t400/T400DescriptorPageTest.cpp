@@ -283,6 +283,25 @@ TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
     EXPECT_EQ(qFromLittleEndian<uint16_t>(high.constData() + 47), 4095);
 }
 
+// The automatic width goes out as a single as it stands: one that a single cannot hold
+// builds no page (and no write batch) instead of reaching the device as infinity.
+TEST(T400DescriptorPage, AnAutomaticWidthASingleCannotHoldBuildsNoPage)
+{
+    for (const double width : {1e39, -1e300, double(NAN), double(INFINITY)}) {
+        SCOPED_TRACE(width);
+        auto e = Engine();
+        ASSERT_TRUE(ReadPage(*e, PageBytes(TPage{})));
+        User(*e)->SetAut_width_abs(width);
+        EXPECT_TRUE(WrittenPage(*e).isEmpty());
+        EXPECT_FALSE(e->PrepareWriteTresholdCurveDescriptorInfo());
+    }
+    auto e = Engine();
+    ASSERT_TRUE(ReadPage(*e, PageBytes(TPage{})));
+    User(*e)->SetAut_width_abs(double(std::numeric_limits<float>::max()));
+    EXPECT_EQ(WrittenPage(*e).size(), 95);
+    EXPECT_TRUE(e->PrepareWriteTresholdCurveDescriptorInfo());
+}
+
 TEST(T400DescriptorPage, AWriteReplyMarksTheUserSetDownloadedAndLeavesTheCalibrationItems)
 {
     auto e = Engine();
