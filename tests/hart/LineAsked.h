@@ -11,6 +11,14 @@
 
 namespace hartnettest {
 
+// Whether a request is addressed to the simulator's device: by its long address, or by
+// its polling address in a short frame.
+inline bool AddressedTo(const THARTFrame &aRequest, const THartSimDevice &aDevice)
+{
+    return aRequest.LongFrame ? aRequest.Laddress == aDevice.LongAddress()
+                              : aRequest.ShortAddress == aDevice.PollingAddress;
+}
+
 class TLineAsked
 {
 public:
@@ -24,19 +32,16 @@ public:
         FAsked.clear();
     }
     // The requests with command aCommand (hartsim::AnyCommand: all of them) the line
-    // wrote to the simulator's device aIndex since the first Attach or Reset, each once however
-    // often the line sent it again.
+    // wrote to the simulator's device aIndex since the first Attach or Reset, each once
+    // however often the line sent it again.
     int Count(const THartSimulator &aSim, int aIndex, int aCommand = hartsim::AnyCommand)
     {
         FAsked << FRequests.Take();
         const THartSimDevice d = aSim.Device(aIndex);
-        const THART_Laddress longAddress = d.LongAddress();
         return int(std::count_if(FAsked.cbegin(), FAsked.cend(), [&](const THARTFrame &f) {
-            const bool toDevice = f.LongFrame ? f.Laddress == longAddress : f.ShortAddress == d.PollingAddress;
-            return toDevice && (aCommand == hartsim::AnyCommand || int(f.Command) == aCommand);
+            return AddressedTo(f, d) && (aCommand == hartsim::AnyCommand || int(f.Command) == aCommand);
         }));
     }
-    int Retransmissions() const { return FRequests.Retransmissions(); }
 
 private:
     TLineRequests FRequests;

@@ -14,7 +14,7 @@
 #include "HARTGenericPrgWForm.h"
 #include "HartSimConfig.h"
 #include "HartSimulator.h"
-#include "LineRequests.h"
+#include "LineAsked.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -237,11 +237,9 @@ private:
     // The simulator's index of the device a request is addressed to (-1: none of them).
     int SimIndexOf(const THARTFrame &aRequest) const
     {
-        for (int i = 0; i < int(Config.Devices.size()); ++i) {
-            const THartSimDevice &d = Config.Devices[size_t(i)];
-            if (aRequest.LongFrame ? d.LongAddress() == aRequest.Laddress : d.PollingAddress == aRequest.ShortAddress)
+        for (int i = 0; i < int(Config.Devices.size()); ++i)
+            if (hartnettest::AddressedTo(aRequest, Config.Devices[size_t(i)]))
                 return i;
-        }
         return -1;
     }
 
