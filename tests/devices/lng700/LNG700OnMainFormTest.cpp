@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -184,7 +183,6 @@ TEST_F(LNG700Journey, PollingShowsEverySensorAndTheStatusWindowPaintsASetBit)
 
 TEST_F(LNG700Journey, ASensorOffsetCalibrationFromTheDeviceListToTheVerifiedSave)
 {
-    QStandardPaths::setTestModeEnabled(true);
     QDir(TOstLNG700_2WireUserCalWin::BackupFolder()).removeRecursively();
     Open();
     auto *two = dynamic_cast<TDev_HartOstLNG700_2Wire *>(Controller(FourSensorRow));

@@ -28,7 +28,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -50,7 +49,6 @@ struct LNG700UserCalWin : public ::testing::Test
 
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
         QDir(TOstLNG700_2WireUserCalWin::BackupFolder()).removeRecursively();
         ASSERT_TRUE(ApplyHartSimPersonality(Fix.Sim, QStringLiteral("lng700")));
         Fix.Sim.PollingAddress = 0;
