@@ -111,9 +111,11 @@ void TBaseItem::EndUpdate()
     if (FUpdateCount != 0)
         return;
     if (FAnyChanged) {
-        if (FValueChanged)
+        if (FValueChanged) {
+            FReportingUpdate = true;
             ValueChanged();
-        else
+            FReportingUpdate = false;
+        } else
             Changed(false);
         FAnyChanged = false;
         FValueChanged = false;

@@ -71,6 +71,9 @@ protected:
     virtual void DoBeginUpdate() {}
     virtual void DoEndUpdate() {}
 
+    // True while the outermost EndUpdate reports the bracket's value change again.
+    bool ReportingUpdate() const { return FReportingUpdate; }
+
     int32_t FUpdateCount = 0;
     bool FAnyChanged = false;
     bool FValueChanged = false;
@@ -80,6 +83,7 @@ protected:
     TDateTime FLastValueChangedTimeStamp = 0;
 
 private:
+    bool FReportingUpdate = false;
     bool FValuesFreed = false;
 };
 

@@ -266,7 +266,10 @@ void TBaseParamItem::Changed(bool AllItems)
 
 void TBaseParamItem::ValueChanged()
 {
-    FValueNotRead = false;
+    // A value set is a value known; the report at the end of an update repeats a set
+    // that already cleared the mark, and must not clear one set after it.
+    if (!ReportingUpdate())
+        FValueNotRead = false;
     TBaseItem::ValueChanged();
     FEventLinkList.Deliver(&TBaseItemEventLink::OnValueChanged, static_cast<QObject *>(this));
 }

@@ -591,3 +591,26 @@ TEST(BaseParamItem, DisablingWrongValuesRechecksTheValue)
     item->SetDisabledWrongValueAssigment(true);
     EXPECT_EQ(rec.Count(QStringLiteral("changed")), 1);
 }
+
+TEST(BaseParamItem, ANotReadMarkHoldsByWhatCameLastInsideOneUpdate)
+{
+    // The outermost EndUpdate reports the bracket's value change once more: that report
+    // must not take back a mark set after the value.
+    auto item = MakeItem<TFloatParamItem>();
+    item->BeginUpdate();
+    item->SetValue(4);
+    item->SetValueNotRead(true);
+    item->EndUpdate();
+    EXPECT_TRUE(item->ValueNotRead());
+
+    // A value set after the mark is a value known.
+    item->BeginUpdate();
+    item->SetValueNotRead(true);
+    item->SetValue(5);
+    item->EndUpdate();
+    EXPECT_FALSE(item->ValueNotRead());
+
+    item->SetValueNotRead(true);
+    item->SetValue(6);
+    EXPECT_FALSE(item->ValueNotRead());
+}
