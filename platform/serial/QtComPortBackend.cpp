@@ -30,6 +30,7 @@ private:
 TQtComPortBackend::TQtComPortBackend()
 {
     QObject::connect(&FPort, &QSerialPort::readyRead, &FPort, [this] {
+        FUnreadTurns = 0;
         if (OnReadyRead)
             OnReadyRead();
     });
@@ -90,6 +91,16 @@ void TQtComPortBackend::PortError(QSerialPort::SerialPortError code)
     if (code != QSerialPort::ReadError && code != QSerialPort::WriteError
         && code != QSerialPort::ResourceError)
         return;
+    // Input emptied between the event loop's notice and QSerialPort's read (a resend
+    // purging a late answer) leaves that read with nothing, which QSerialPort calls a
+    // read error: the line is still there and keeps being read.
+    if (code != QSerialPort::WriteError && ReadFoundNothingOnAWorkingLine()) {
+        FPort.clearError();
+        // Judged by a stale errno, the empty read may have stopped QSerialPort's reading:
+        // setting the buffer size starts it again.
+        FPort.setReadBufferSize(FPort.readBufferSize());
+        return;
+    }
     // An I/O error outside our own calls means the line is gone: an unplugged
     // adapter gives ResourceError, a hung-up line (the far end of a
     // pseudo-terminal closed) gives ReadError again on every loop turn.
@@ -114,6 +125,23 @@ void TQtComPortBackend::PortError(QSerialPort::SerialPortError code)
     }, Qt::QueuedConnection);
 }
 
+// A line that hangs up, or a device that goes away, shows on poll or fails the
+// ioctl. A read that fails while bytes wait is a fault too once a few turns in a
+// row have not read them.
+bool TQtComPortBackend::ReadFoundNothingOnAWorkingLine()
+{
+    if (!FPort.isOpen())
+        return false;
+    const int fd = int(FPort.handle());
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return false;
+    int held = 0;
+    if (::ioctl(fd, FIONREAD, &held) != 0)
+        return false;
+    return held <= 0 || ++FUnreadTurns <= 3;
+}
+
 void TQtComPortBackend::Fail(QSerialPort::SerialPortError fallback)
 {
     if (!FSyncFailed) {
@@ -135,6 +163,7 @@ bool TQtComPortBackend::Open(const QString &portName, TComBackendError &error)
         return false;
     }
     FReportQueued = false;
+    FUnreadTurns = 0;
     ++FSession;
     int bits = 0;
     FNoModemLines = ::ioctl(int(FPort.handle()), TIOCMGET, &bits) != 0

@@ -37,11 +37,13 @@ private:
     void PortError(QSerialPort::SerialPortError code);
     TComBackendError MakeError(QSerialPort::SerialPortError code, int savedErrno) const;
     void Fail(QSerialPort::SerialPortError fallback);
+    bool ReadFoundNothingOnAWorkingLine();
 
     QSerialPort FPort;
     int FSyncDepth = 0;
     bool FSyncFailed = false;
     bool FReportQueued = false;
+    int FUnreadTurns = 0;       // failed reads in a row with bytes waiting
     bool FNoModemLines = false; // a pseudo-terminal has no DTR or RTS
     uint32_t FSession = 0;      // bumped on open and close: queued reports of an old session are dropped
     TComBackendError FLastError;

@@ -238,6 +238,49 @@ TEST(SerialPortPty, PortLossIsRaisedOnceAndClosesThePort)
     EXPECT_EQ(log.Exceptions, 1);
 }
 
+TEST(SerialPortPty, BytesEmptiedBetweenTheirNoticeAndItsReadingLeaveThePortOpen)
+{
+    // A resend empties the input in a turn of the event loop that has already seen an
+    // answer arrive late: the port then reads nothing where the notice said bytes were.
+    TPty pty;
+    TComPort port;
+    TEventLog log;
+    log.Attach(port);
+    SetHartLine(port);
+    port.SetPort(pty.SlaveName);
+    port.Open();
+    ASSERT_TRUE(port.Connected());
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(port.Connected()) << log.Lines.join(QLatin1Char('|')).toStdString();
+        const QByteArray late = QByteArray::fromHex("ffff86");
+        ASSERT_EQ(::write(pty.Master, late.constData(), size_t(late.size())), late.size());
+        // Wait, without running the event loop, until the bytes reach the port's side.
+        QElapsedTimer waited;
+        waited.start();
+        while (port.ArrivedCount() < late.size() && waited.elapsed() < 2000)
+            QThread::usleep(200);
+        ASSERT_EQ(port.ArrivedCount(), late.size());
+        QMetaObject::invokeMethod(qApp, [&] {
+            port.ClearBuffer(true, false);
+            // The empty read leaves errno as it was: QSerialPort judges the fault by it.
+            errno = round == 1 ? EAGAIN : 0;
+        }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        testutil::waitFor([] { return false; }, 50);
+    }
+    EXPECT_TRUE(port.Connected());
+    EXPECT_EQ(log.Exceptions, 0) << log.LastMessage.toStdString();
+    EXPECT_TRUE(log.Received.isEmpty());
+
+    // The line still works.
+    const QByteArray frame = QByteArray::fromHex("ffffff8280000000000001ff");
+    ASSERT_EQ(::write(pty.Master, frame.constData(), size_t(frame.size())), frame.size());
+    ASSERT_TRUE(testutil::waitFor([&] { return log.Received.size() >= frame.size(); }));
+    EXPECT_EQ(log.Received, frame);
+}
+
 // --- fake backend
 
 TEST(SerialPortFake, OpenAppliesTheHartLineAndLowersDtrAndRts)
