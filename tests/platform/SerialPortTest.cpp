@@ -109,6 +109,23 @@ void SetHartLine(TCustomComPort &port)
     port.EndUpdate();
 }
 
+// A port open on a fresh pseudo-terminal, on the HART line, its events logged.
+struct SerialPortOnPty : public ::testing::Test
+{
+    TPty Pty;
+    TComPort Port;
+    TEventLog Log;
+
+    void SetUp() override
+    {
+        Log.Attach(Port);
+        SetHartLine(Port);
+        Port.SetPort(Pty.SlaveName);
+        Port.Open();
+        ASSERT_TRUE(Port.Connected());
+    }
+};
+
 // A port on the fake backend; the fake stays owned by the port.
 struct TFakePort
 {
@@ -169,116 +186,82 @@ TEST(SerialPortPty, OpeningAMissingPortRaisesOneOpenFailureAndNoAfterOpen)
     EXPECT_NE(log.LastCode, 0);
 }
 
-TEST(SerialPortPty, ReceivedBytesAreDeliveredOnTheGuiThread)
+TEST_F(SerialPortOnPty, ReceivedBytesAreDeliveredOnTheGuiThread)
 {
-    TPty pty;
-    TComPort port;
-    TEventLog log;
-    log.Attach(port);
-    SetHartLine(port);
-    port.SetPort(pty.SlaveName);
-    port.Open();
-    ASSERT_TRUE(port.Connected());
-
     const QByteArray frame = QByteArray::fromHex("ffffff8280000000000001ff");
-    std::thread device([&] { (void)!::write(pty.Master, frame.constData(), size_t(frame.size())); });
+    std::thread device([&] { (void)!::write(Pty.Master, frame.constData(), size_t(frame.size())); });
     device.join();
-    ASSERT_TRUE(testutil::waitFor([&] { return log.Received.size() >= frame.size(); }));
-    EXPECT_EQ(log.Received, frame);
-    EXPECT_FALSE(log.RxOffGuiThread);
+    ASSERT_TRUE(testutil::waitFor([&] { return Log.Received.size() >= frame.size(); }));
+    EXPECT_EQ(Log.Received, frame);
+    EXPECT_FALSE(Log.RxOffGuiThread);
 }
 
-TEST(SerialPortPty, WrittenFrameReachesTheOtherSideAndTxEmptyFollowsLater)
+TEST_F(SerialPortOnPty, WrittenFrameReachesTheOtherSideAndTxEmptyFollowsLater)
 {
-    TPty pty;
-    TComPort port;
-    TEventLog log;
-    log.Attach(port);
-    SetHartLine(port);
-    port.SetPort(pty.SlaveName);
-    port.Open();
-    ASSERT_TRUE(port.Connected());
-    ::fcntl(pty.Master, F_SETFL, ::fcntl(pty.Master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(Pty.Master, F_SETFL, ::fcntl(Pty.Master, F_GETFL) | O_NONBLOCK);
 
     int txEmpty = 0;
-    port.OnTxEmpty = [&](QObject *) { ++txEmpty; };
+    Port.OnTxEmpty = [&](QObject *) { ++txEmpty; };
 
     const QByteArray frame = QByteArray::fromHex("ffffff02800082");
-    EXPECT_EQ(port.WriteStr(frame), frame.size());
+    EXPECT_EQ(Port.WriteStr(frame), frame.size());
     EXPECT_EQ(txEmpty, 0); // never from inside the write
-    EXPECT_EQ(pty.ReadMaster(int(frame.size())), frame);
+    EXPECT_EQ(Pty.ReadMaster(int(frame.size())), frame);
     EXPECT_TRUE(testutil::waitFor([&] { return txEmpty > 0; }));
-    EXPECT_EQ(log.Exceptions, 0) << log.LastMessage.toStdString();
+    EXPECT_EQ(Log.Exceptions, 0) << Log.LastMessage.toStdString();
 }
 
-TEST(SerialPortPty, PortLossIsRaisedOnceAndClosesThePort)
+TEST_F(SerialPortOnPty, PortLossIsRaisedOnceAndClosesThePort)
 {
-    TPty pty;
-    TComPort port;
-    TEventLog log;
-    log.Attach(port);
-    SetHartLine(port);
-    port.SetPort(pty.SlaveName);
-    port.Open();
-    ASSERT_TRUE(port.Connected());
-    log.Lines.clear();
+    Log.Lines.clear();
 
-    pty.CloseMaster(); // the device goes away: hang-up on the slave
-    ASSERT_TRUE(testutil::waitFor([&] { return !port.Connected(); }));
+    Pty.CloseMaster(); // the device goes away: hang-up on the slave
+    ASSERT_TRUE(testutil::waitFor([&] { return !Port.Connected(); }));
     // Let anything still queued come in: a second report would show here.
     testutil::waitFor([] { return false; }, 200);
 
-    EXPECT_EQ(log.Exceptions, 1);
-    EXPECT_EQ(log.LastKind, CE_ReadFailed);
-    EXPECT_EQ(log.LastMessage, QStringLiteral("ReadFile function failed"));
-    EXPECT_EQ(log.LastCode, EIO);
-    EXPECT_EQ(log.Lines, (QStringList{"exception ReadFile function failed", "before-close 1",
+    EXPECT_EQ(Log.Exceptions, 1);
+    EXPECT_EQ(Log.LastKind, CE_ReadFailed);
+    EXPECT_EQ(Log.LastMessage, QStringLiteral("ReadFile function failed"));
+    EXPECT_EQ(Log.LastCode, EIO);
+    EXPECT_EQ(Log.Lines, (QStringList{"exception ReadFile function failed", "before-close 1",
                                       "after-close 0"}));
-    EXPECT_EQ(port.WriteStr(QByteArray("x")), 0);
-    EXPECT_EQ(log.Exceptions, 1);
+    EXPECT_EQ(Port.WriteStr(QByteArray("x")), 0);
+    EXPECT_EQ(Log.Exceptions, 1);
 }
 
-TEST(SerialPortPty, BytesEmptiedBetweenTheirNoticeAndItsReadingLeaveThePortOpen)
+TEST_F(SerialPortOnPty, BytesEmptiedBetweenTheirNoticeAndItsReadingLeaveThePortOpen)
 {
     // A resend empties the input in a turn of the event loop that has already seen an
     // answer arrive late: the port then reads nothing where the notice said bytes were.
-    TPty pty;
-    TComPort port;
-    TEventLog log;
-    log.Attach(port);
-    SetHartLine(port);
-    port.SetPort(pty.SlaveName);
-    port.Open();
-    ASSERT_TRUE(port.Connected());
-
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(port.Connected()) << log.Lines.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Port.Connected()) << Log.Lines.join(QLatin1Char('|')).toStdString();
         const QByteArray late = QByteArray::fromHex("ffff86");
-        ASSERT_EQ(::write(pty.Master, late.constData(), size_t(late.size())), late.size());
+        ASSERT_EQ(::write(Pty.Master, late.constData(), size_t(late.size())), late.size());
         // Wait, without running the event loop, until the bytes reach the port's side.
         QElapsedTimer waited;
         waited.start();
-        while (port.ArrivedCount() < late.size() && waited.elapsed() < 2000)
+        while (Port.ArrivedCount() < late.size() && waited.elapsed() < 2000)
             QThread::usleep(200);
-        ASSERT_EQ(port.ArrivedCount(), late.size());
+        ASSERT_EQ(Port.ArrivedCount(), late.size());
         QMetaObject::invokeMethod(qApp, [&] {
-            port.ClearBuffer(true, false);
+            Port.ClearBuffer(true, false);
             // The empty read leaves errno as it was: QSerialPort judges the fault by it.
             errno = round == 1 ? EAGAIN : 0;
         }, Qt::QueuedConnection);
         QCoreApplication::processEvents();
         testutil::waitFor([] { return false; }, 50);
     }
-    EXPECT_TRUE(port.Connected());
-    EXPECT_EQ(log.Exceptions, 0) << log.LastMessage.toStdString();
-    EXPECT_TRUE(log.Received.isEmpty());
+    EXPECT_TRUE(Port.Connected());
+    EXPECT_EQ(Log.Exceptions, 0) << Log.LastMessage.toStdString();
+    EXPECT_TRUE(Log.Received.isEmpty());
 
     // The line still works.
     const QByteArray frame = QByteArray::fromHex("ffffff8280000000000001ff");
-    ASSERT_EQ(::write(pty.Master, frame.constData(), size_t(frame.size())), frame.size());
-    ASSERT_TRUE(testutil::waitFor([&] { return log.Received.size() >= frame.size(); }));
-    EXPECT_EQ(log.Received, frame);
+    ASSERT_EQ(::write(Pty.Master, frame.constData(), size_t(frame.size())), frame.size());
+    ASSERT_TRUE(testutil::waitFor([&] { return Log.Received.size() >= frame.size(); }));
+    EXPECT_EQ(Log.Received, frame);
 }
 
 // --- fake backend
