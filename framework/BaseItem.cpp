@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <QScopedValueRollback>
+
 TBaseItem::TBaseItem() = default;
 
 TBaseItem::~TBaseItem()
@@ -112,9 +114,8 @@ void TBaseItem::EndUpdate()
         return;
     if (FAnyChanged) {
         if (FValueChanged) {
-            FReportingUpdate = true;
+            const QScopedValueRollback<bool> reporting(FReportingUpdate, true);
             ValueChanged();
-            FReportingUpdate = false;
         } else
             Changed(false);
         FAnyChanged = false;
