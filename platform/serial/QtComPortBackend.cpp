@@ -94,7 +94,7 @@ void TQtComPortBackend::PortError(QSerialPort::SerialPortError code)
     // Input emptied between the event loop's notice and QSerialPort's read (a resend
     // purging a late answer) leaves that read with nothing, which QSerialPort calls a
     // read error: the line is still there and keeps being read.
-    if (code != QSerialPort::WriteError && ReadFoundNothingOnAWorkingLine()) {
+    if (code != QSerialPort::WriteError && ReadErrorOnAWorkingLine()) {
         FPort.clearError();
         // Judged by a stale errno, the empty read may have stopped QSerialPort's reading:
         // setting the buffer size starts it again.
@@ -128,7 +128,7 @@ void TQtComPortBackend::PortError(QSerialPort::SerialPortError code)
 // A line that hangs up, or a device that goes away, shows on poll or fails the
 // ioctl. A read that fails while bytes wait is a fault too once a few turns in a
 // row have not read them.
-bool TQtComPortBackend::ReadFoundNothingOnAWorkingLine()
+bool TQtComPortBackend::ReadErrorOnAWorkingLine()
 {
     if (!FPort.isOpen())
         return false;

@@ -37,7 +37,7 @@ private:
     void PortError(QSerialPort::SerialPortError code);
     TComBackendError MakeError(QSerialPort::SerialPortError code, int savedErrno) const;
     void Fail(QSerialPort::SerialPortError fallback);
-    bool ReadFoundNothingOnAWorkingLine();
+    bool ReadErrorOnAWorkingLine();
 
     QSerialPort FPort;
     int FSyncDepth = 0;
