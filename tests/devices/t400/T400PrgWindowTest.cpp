@@ -46,6 +46,7 @@
 
 #include <array>
 #include <limits>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -523,14 +524,24 @@ TEST(T400PrgWindow, ThresholdsAreSavedOnlyOnceReadAndAFileOfSetsNotValidIsRefuse
 namespace {
 
 // What a file of the user set must bring back: the set's mark and multipliers, and each
-// item's mark, device AD value and distances.
+// item's mark, device AD value and distances (as the singles the device has them).
 struct TMarkedSet
 {
     bool SetValid = false;
-    std::array<double, 4> Multipliers{};
-    std::vector<std::tuple<int32_t, bool, uint16_t, double, double>> Items; // id, valid, AD, distance, width
+    std::array<float, 4> Multipliers{};
+    std::vector<std::tuple<int32_t, bool, uint16_t, float, float>> Items; // id, valid, AD, distance, width
     bool operator==(const TMarkedSet &) const = default;
 };
+
+void PrintTo(const TMarkedSet &aSet, std::ostream *aOut)
+{
+    *aOut << "set " << (aSet.SetValid ? "valid" : "not valid") << ", multipliers";
+    for (float m : aSet.Multipliers)
+        *aOut << ' ' << m;
+    for (const auto &[id, valid, ad, distance, width] : aSet.Items)
+        *aOut << "; item " << id << (valid ? " valid" : " not valid") << " AD " << ad << " at " << distance << " width "
+              << width;
+}
 
 TMarkedSet MarkedUserSet(const TThresholdCurveDescriptorSettings *d)
 {
@@ -538,12 +549,12 @@ TMarkedSet MarkedUserSet(const TThresholdCurveDescriptorSettings *d)
     const TTHSettingsType *set = d->UserSettingsSet();
     out.SetValid = set->Valid();
     for (int k = 0; k < 4; ++k)
-        out.Multipliers[size_t(k)] = set->GainMultiplier(k);
+        out.Multipliers[size_t(k)] = float(set->GainMultiplier(k));
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()})
         for (int32_t i = 0; i < list->ThresholdSettingsItems()->Count(); ++i) {
             const TThresholdSettingsItem *item = list->ThresholdSettingsItems()->GetItem(i);
-            out.Items.emplace_back(item->TSItemID(), item->ValueOkValid(), item->DevADCValue(), item->DistValue(),
-                                   item->DistWidthValue());
+            out.Items.emplace_back(item->TSItemID(), item->ValueOkValid(), item->DevADCValue(), float(item->DistValue()),
+                                   float(item->DistWidthValue()));
         }
     return out;
 }
@@ -569,10 +580,10 @@ TEST(T400PrgWindow, AThresholdFileOfASetWithMarkedItemsLoadsBackIntoTheWindowTha
         ASSERT_EQ(read.Items.size(), 7u);
         if (device == 0) {
             EXPECT_TRUE(read.SetValid);
-            EXPECT_EQ(read.Items[1], std::make_tuple(2, false, uint16_t(900), 400.0, 0.0));
+            EXPECT_EQ(read.Items[1], std::make_tuple(2, false, uint16_t(900), 400.0f, 0.0f));
         } else {
             EXPECT_FALSE(read.SetValid);
-            EXPECT_EQ(read.Multipliers[2], 99.0);
+            EXPECT_EQ(read.Multipliers[2], 99.0f);
         }
 
         QTemporaryDir dir;
