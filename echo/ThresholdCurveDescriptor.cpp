@@ -567,6 +567,16 @@ QString ThCDItemOutsideOwnLimits(const QString &aPlace, const TThresholdSettings
     return why;
 }
 
+// The first real of aItem that is no number a single holds, or empty.
+QString ThCDItemNotNumbers(const QString &aPlace, const TThresholdSettingsItem &aItem)
+{
+    for (const auto &[name, value] : {std::pair{"AmplValue", aItem.AmplValue()}, std::pair{"DistValue", aItem.DistValue()},
+                                      std::pair{"DistWidthValue", aItem.DistWidthValue()}})
+        if (!ThresholdValueFitsSingle(value))
+            return ThCDOutside(aPlace, name, ThCDNumber(value), ThCDText("the numbers a device takes"));
+    return {};
+}
+
 // The first value of aItem outside what the device takes, or empty.
 QString ThCDItemOutsideRanges(const QString &aPlace, const TThresholdSettingsItem &aItem,
                               const TThresholdValueRanges &aRanges)
@@ -623,8 +633,11 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
         const QString setPlace = QLatin1String(ThCDSetNodeNames[t]);
         for (int32_t i = 0; i < 4; ++i) {
             const double m = set->GainMultiplier(i);
-            const bool ok = ThresholdValueFitsSingle(m) && m >= 0.0
-                            && (m == 0.0 || !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m));
+            const bool acceptable = !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m);
+            // A set the device read marked not valid keeps the multipliers the device would
+            // not take as it gave them: a write sends the multiplier's default in their place.
+            const bool keptAsRead = !set->Valid() && !acceptable;
+            const bool ok = ThresholdValueFitsSingle(m) && (keptAsRead || (m >= 0.0 && (m == 0.0 || acceptable)));
             if (!ok)
                 return ThCDOutside(setPlace, ThCDGainNames[i], ThCDNumber(m),
                                    ThCDText("what the device takes as gain multiplier %1").arg(i + 1));
@@ -639,6 +652,13 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
             for (int32_t k = 0; k < items->Count(); ++k) {
                 const TThresholdSettingsItem *item = items->GetItem(k);
                 const QString place = ThCDItemPlace(t, name, *item);
+                // An item marked not valid keeps what the device gave (a distance outside its
+                // range) with its mark; it is only to hold numbers at all.
+                if (!item->ValueOkValid()) {
+                    if (QString why = ThCDItemNotNumbers(place, *item); !why.isEmpty())
+                        return why;
+                    continue;
+                }
                 if (const TThresholdSettingsItem *ownItem =
                         ownList->ThresholdSettingsItems()->FoundItemByTSItemID(item->TSItemID())) {
                     if (QString why = ThCDItemOutsideOwnLimits(place, *item, *ownItem); !why.isEmpty())
