@@ -676,7 +676,7 @@ QString TBaseThresholdCurveDescriptorSettings::PrepareLoadedToTake(TBaseThreshol
         return {};
     // The write carries these as the device gave them: without them it would carry the
     // file's, which no device reported for itself.
-    if (!Valid())
+    if (!Valid() && !(FValueRanges.DeviceReportedValuesRead && FValueRanges.DeviceReportedValuesRead()))
         return ThCDText("The device's threshold settings have not been read: a file is taken only with the values "
                         "the device reports of itself (InitedValue, TxPkAmplitude, Fix, the automatic width and "
                         "height). Read the threshold settings first.");

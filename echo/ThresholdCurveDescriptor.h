@@ -124,8 +124,10 @@ struct TThresholdValueRanges
     std::function<bool(uint8_t)> DistUnitAcceptable;
     // The values the device reports of itself (InitedValue, TxPkAmplitude, Fix and each
     // set's automatic width and height) stay as the device reported them: a file's are
-    // not taken, and a file is taken only once the device's were read.
+    // not taken, and a file is taken only while the descriptor is valid or once
+    // DeviceReportedValuesRead (when given) says a read gave them.
     bool DeviceReportedValuesStay = false;
+    std::function<bool()> DeviceReportedValuesRead;
 };
 
 // The device-wide threshold curve values and the four settings sets, with the

@@ -145,6 +145,7 @@ void THART_OstEchoTransmitter::AfterConstruction()
                && FValueUnitConverter->ConvertValueByUnitCode(1.0, aUnit, ThDistanceUnitMetre, metres, -1);
     };
     ranges.DeviceReportedValuesStay = true;
+    ranges.DeviceReportedValuesRead = [this] { return FThresholdDeviceValuesRead; };
     FThresholdCurveDescriptorSettings->SetValueRanges(std::move(ranges));
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);

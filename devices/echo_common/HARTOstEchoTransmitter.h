@@ -486,6 +486,8 @@ private:
     std::vector<TThresholdItemAsRead> FThresholdItemsAsRead;
     double FThresholdAsReadGain = 0;
     double FThresholdAsReadOffset = 0;
+    // A read gave the descriptor the values the device reports of itself.
+    bool FThresholdDeviceValuesRead = false;
 
     // What a threshold batch enters unless in it: by the operation (factory calibration
     // in calibration operation, else remote programming), or the one named.

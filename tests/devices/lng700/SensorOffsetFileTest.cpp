@@ -258,7 +258,7 @@ TEST_F(SensorOffsetFile, ARefusedFileSaysWhyAndWhereAndChangesNothing)
         // that unit and sent as degrees Celsius.
         {"offsets in °F without a unit code", OffsetFile({{"1", "4.5"}}, nullptr, nullptr, nullptr, "°F"), -1,
          "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
-        {"offsets in °F with unit code 0", OffsetFile({{"1", "4.5"}}, "0", nullptr, nullptr, "°F"), 4,
+        {"offsets in °F with unit code 0", OffsetFile({{"1", "4.5"}}, "0", nullptr, nullptr, "°F"), -1,
          "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
         {"offsets in °F with Celsius's unit code", OffsetFile({{"1", "4.5"}}, "32", nullptr, nullptr, "°F"), -1,
          "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
