@@ -622,10 +622,12 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
 {
     const QString single = ThCDText("the numbers a device takes");
     const QString data = QStringLiteral("ThCDSettingsData");
-    if (aLoaded.Gain() > FValueRanges.MaxGainCode)
+    // A code this descriptor holds is the device's own (or the program's before a read).
+    if (aLoaded.Gain() > FValueRanges.MaxGainCode && aLoaded.Gain() != FGain)
         return ThCDOutside(data, "Gain", QString::number(aLoaded.Gain()),
                            ThCDText("the gain codes the device has (0 to %1)").arg(FValueRanges.MaxGainCode));
-    if (FValueRanges.DistUnitAcceptable && !FValueRanges.DistUnitAcceptable(aLoaded.DistanceUnitCode()))
+    if (FValueRanges.DistUnitAcceptable && aLoaded.DistanceUnitCode() != FDistanceUnitCode
+        && !FValueRanges.DistUnitAcceptable(aLoaded.DistanceUnitCode()))
         return ThCDOutside(data, "DistUnitCode", QString::number(aLoaded.DistanceUnitCode()),
                            ThCDText("the distance units the device is sent"));
     if (!ThresholdValueFitsSingle(aLoaded.ThresholdOffsetValue()))
@@ -817,17 +819,17 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
         FLastLoadError = ThCDText("The file holds no settings set.");
         return 0; // a file without sets changes nothing
     }
+    // Sets saved before the device's were read hold only zeros: taken, they would stand
+    // for the device's thresholds. Said first: whatever else they hold is no device's.
+    if (!scratch->Valid()) {
+        FLastLoadError = ThCDText("The threshold settings in the file are not valid: they were saved before the "
+                                  "device's settings were read.");
+        return 0;
+    }
     const TSetTypes sets = SetsInDataNode(data.child("ThresholdCurveDescriptorSettings").child("ThCDSettingsData"));
     if (const QString why = PrepareLoadedToTake(*scratch, sets); !why.isEmpty()) {
         FLastLoadedVersion = {};
         FLastLoadError = why;
-        return 0;
-    }
-    // Sets saved before the device's were read hold only zeros: taken, they would stand
-    // for the device's thresholds.
-    if (!scratch->Valid()) {
-        FLastLoadError = ThCDText("The threshold settings in the file are not valid: they were saved before the "
-                                  "device's settings were read.");
         return 0;
     }
     Assign(scratch.get());

@@ -497,7 +497,7 @@ TEST_F(LNG700UserCalWin, ATableFileInAnotherUnitOrWithRowsTheDeviceHasNotIsRefus
         {"°F without a unit code", file("OffsetValueUnit=\"°F\"", fourRows),
          failed + QStringLiteral("The offsets are not in degrees Celsius (OffsetValueUnit \"°F\"; the device takes °C).")},
         {"°F with unit code 0", file("OffsetValueUnit=\"°F\" OffsetValueUnitCode=\"0\"", fourRows),
-         failed + QStringLiteral("OffsetValueUnit \"°F\"")},
+         failed + QStringLiteral("The offsets are not in degrees Celsius (OffsetValueUnit \"°F\";")},
         {"sensor 9", file("OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\"",
                           "<Item ID=\"1\"/><Item ID=\"2\"/><Item ID=\"3\"/><Item ID=\"9\"/>"),
          failed + QStringLiteral("Sensor 9 does not exist: the device has 4 sensors.")},
