@@ -102,17 +102,30 @@ qint64 SettingsReaderBench_StoreWalk(const QString &aKey, int aDepth)
     return values;
 }
 
+// A store of just under aMB in a temporary folder, as the store finds it (the limit
+// itself is still read); Written says whether it could be written.
+struct SettingsReaderBench_StoreFile
+{
+    QTemporaryDir Folder;
+    QByteArray Bytes;
+    bool Written = false;
+    explicit SettingsReaderBench_StoreFile(qint64 aMB)
+    {
+        TSettingsStore::SetStorageRoot(Folder.path());
+        Bytes = SettingsReaderBench_Store(aMB * 1024 * 1024 - 1024);
+        Written = SettingsReaderBench_Write(TSettingsStore::StoreFilePath(SettingsReaderBench_Key), Bytes);
+    }
+    ~SettingsReaderBench_StoreFile() { TSettingsStore::SetStorageRoot(QString()); }
+};
+
 // The start's check of the store file and a walk over all it holds. Beyond the limit the
 // check sets it aside and nothing is read.
 void BM_SettingsStoreReadEveryValue(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    TSettingsStore::SetStorageRoot(folder.path());
-    const QString path = TSettingsStore::StoreFilePath(SettingsReaderBench_Key);
-    // Just under the size in MB: the limit itself is still read.
-    const QByteArray bytes = SettingsReaderBench_Store(state.range(0) * 1024 * 1024 - 1024);
-    if (!SettingsReaderBench_Write(path, bytes))
+    const SettingsReaderBench_StoreFile file(state.range(0));
+    if (!file.Written)
         return state.SkipWithError("the file was not written");
+    const QByteArray &bytes = file.Bytes;
     qint64 values = 0;
     bool damaged = false;
     for (auto _ : state) {
@@ -123,7 +136,6 @@ void BM_SettingsStoreReadEveryValue(benchmark::State &state)
     benchmark::DoNotOptimize(values);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
     state.counters["set_aside"] = damaged ? 1 : 0;
-    TSettingsStore::SetStorageRoot(QString());
 }
 
 // What the program's start does with the store before its main window shows: the check
@@ -131,12 +143,10 @@ void BM_SettingsStoreReadEveryValue(benchmark::State &state)
 // above what the process held before, as a multiple of the file's size.
 void BM_SettingsStoreStart(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    TSettingsStore::SetStorageRoot(folder.path());
-    const QString path = TSettingsStore::StoreFilePath(SettingsReaderBench_Key);
-    const QByteArray bytes = SettingsReaderBench_Store(state.range(0) * 1024 * 1024 - 1024);
-    if (!SettingsReaderBench_Write(path, bytes))
+    const SettingsReaderBench_StoreFile file(state.range(0));
+    if (!file.Written)
         return state.SkipWithError("the file was not written");
+    const QByteArray &bytes = file.Bytes;
     double multiple = 0;
     qint64 values = 0;
     for (auto _ : state) {
@@ -155,7 +165,6 @@ void BM_SettingsStoreStart(benchmark::State &state)
     benchmark::DoNotOptimize(values);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
     state.counters["peak_x_file"] = multiple;
-    TSettingsStore::SetStorageRoot(QString());
 }
 
 // The start's guard of the settings file: one far beyond what the program writes is set
