@@ -5,6 +5,7 @@
 #include "RealParamItems.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 TPHControlBinding::TPHControlBinding(QWidget *Control)
     : FControl(Control), FHolderLink(std::make_unique<TParameterItemsPHV3EventLink>(Control)), FItem(Control),
@@ -335,4 +336,15 @@ void TPHControlBinding::HideNotAssignedHint()
 {
     if (HintAllowed())
         FHintWindow->ReleaseNotValidHint();
+}
+
+bool TakeTypedPHValues(QWidget *aWindow)
+{
+    if (!aWindow)
+        return true;
+    bool taken = true;
+    for (QWidget *w : aWindow->findChildren<QWidget *>())
+        if (auto *control = dynamic_cast<IParamHolderComponentRW *>(w))
+            taken = control->TakeTypedValue() && taken;
+    return taken;
 }
