@@ -143,7 +143,7 @@ protected:
             FBinding.ApplyStateRules(item, true);
         }
         Fill(item);
-        FValueNotReadShown = item->NoDeviceValue();
+        FValueNotReadShown = item->ValueNotRead();
         if (FValueNotReadShown) {
             StripAppendedUnit();
             ShowValueNotRead();
