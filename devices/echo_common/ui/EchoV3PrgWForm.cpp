@@ -258,7 +258,8 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     aRecord->EndUpdate();
     // A new value's signal comes at the end of the update and ends the not-read mark: the
     // flat parameter's mark is set after it, or a value nobody read would show as read.
-    aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !ParameterBroughtInWindow(aItem->ParameterNumberID()));
+    aRecord->SetValueNotRead(ParameterNotHeld(*aItem) ||
+                             (ParameterValueNotRead(*aItem) && !ParameterBroughtInWindow(aItem->ParameterNumberID())));
     KeepNotRead(notRead, aItem->ParameterNumberID());
     SeeAllRecords();
 }
@@ -330,6 +331,21 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItemsATError(int aIndex, const QStri
         record->BeginUpdate();
         record->SetStatusStr(aError);
         record->EndUpdate();
+    }
+}
+
+void THARTOstEchoV3PrgWForm::UpdateParameterItemNotHeld(int aIndex, const QString &aText)
+{
+    THARTOstGenericPrgWForm::UpdateParameterItemNotHeld(aIndex, aText);
+    if (!FHolderV3 || aIndex < 0 || aIndex >= ReadIntoV3Below)
+        return;
+    if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aIndex)) {
+        const TFlagScope copying(FCopyingIntoModel);
+        record->BeginUpdate();
+        record->SetStatusStr(aText);
+        record->EndUpdate();
+        record->SetValueNotRead(true);
+        SeeAllRecords();
     }
 }
 

@@ -112,6 +112,9 @@ protected:
     void HwCodeParameterChanged(TParameterItem *aItem) override;
     void UpdateParameterItem(int aIndex) override;
     void UpdateParameterItemsATError(int aIndex, const QString &aError) override;
+    // The page model's record of a parameter the device does not hold shows "-", not the
+    // definition's default.
+    void UpdateParameterItemNotHeld(int aIndex, const QString &aText) override;
     void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) override;
     // The pages show as not read what the cut read left out and this window has not read
     // before: an earlier value of the window's own read is still the device's.
