@@ -133,6 +133,46 @@ QWidget *LoggerYear(THARTOstGenericPrgWForm *w)
     return frame ? frame->EvSzamSpinEdit() : nullptr;
 }
 
+QWidget *OstUnit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOstOutputsFrame *>();
+    return frame ? frame->Unit4mALabel : nullptr;
+}
+
+QWidget *HR200Unit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_HR200 *>();
+    return frame ? frame->MertekegysegLabel00() : nullptr;
+}
+
+QWidget *WVQ600PressureUnit(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_WVQ600 *>();
+    return frame ? frame->PressureCorrectionUnitLabel : nullptr;
+}
+
+QWidget *WVGeneratorMode(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_WVxxxx *>();
+    return frame ? frame->CurrenGeneratorMode_ComboBox : nullptr;
+}
+
+QWidget *WVFixCurrent(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_WVxxxx *>();
+    return frame ? frame->FixOutputCurrentValue_SpinEdit : nullptr;
+}
+
+QWidget *SoftwareVersion(THARTOstGenericPrgWForm *w)
+{
+    return w->DeviceInfoBox()->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText"));
+}
+
+QWidget *HardwareVersion(THARTOstGenericPrgWForm *w)
+{
+    return w->DeviceInfoBox()->findChild<QLabel *>(QStringLiteral("DeviceHWVer_StaticText"));
+}
+
 // "-" in an edit or label, nothing chosen in a list, a box partly checked.
 bool ShowsNotRead(const QWidget *aControl)
 {
@@ -272,7 +312,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"t600.json", 1, 0, 10, 35, T600SavedBackground},
                     TCutReadCase{"ql_ll.json", 2, 0, 10, 11, QL_LLNoise},
                     TCutReadCase{"lng700.json", 3, 0, 10, 20, LNG700Damping},
-                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping}),
+                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping},
+                    // Unit labels show the unit parameter's state, not a default unit.
+                    TCutReadCase{"hr200.json", 2, 1, 10, 10, HR200Unit4mA, false},
+                    TCutReadCase{"lng700.json", 3, 0, 2, 2, OstUnit4mA, false},
+                    TCutReadCase{"wvxxxx.json", 3, 2, 2, 2, WVQ600PressureUnit, false},
+                    // Controls of parameters a read may leave out that said none.
+                    TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
+                    TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 97, SoftwareVersion, false},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 98, HardwareVersion, false}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
         return QStringLiteral("%1_row%2_P%3")
