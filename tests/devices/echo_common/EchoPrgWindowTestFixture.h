@@ -149,8 +149,8 @@ inline QString RowValueText(TMyBaseControlWithPHForDTM *aRow)
 }
 
 // The rows of the window's pages after a read that ended early, against the parameters
-// list: a row whose parameter the list shows as not read shows "-", every other row a
-// value. Answers how many rows of each there were (not read, read).
+// list: a row whose parameter the list shows as not read (or not held by the device) shows
+// "-", every other row a value. Answers how many rows of each there were (not read, read).
 inline std::pair<int, int> ExpectRowsShowWhatTheReadLeftOut(THARTOstEchoV3PrgWForm *w)
 {
     std::pair<int, int> counts;
@@ -160,7 +160,7 @@ inline std::pair<int, int> ExpectRowsShowWhatTheReadLeftOut(THARTOstEchoV3PrgWFo
         const TParameterItem *parameter = item ? flat->GetItemByPID(item->ParameterNumberID()) : nullptr;
         if (!parameter)
             continue;
-        const bool notRead = ParameterValueNotRead(*parameter);
+        const bool notRead = ParameterValueUnknown(*parameter);
         EXPECT_EQ(RowValueText(row) == QLatin1String("-"), notRead)
             << row->objectName().toStdString() << " P" << item->ParameterNumberID() << ": "
             << RowValueText(row).toStdString();

@@ -132,9 +132,11 @@ TEST(HR200Frames, TheP10CodeTableGoesBothWays)
     }
     frame.SetP10Value(5);
     EXPECT_EQ(frame.Mertekegyseg(), QStringLiteral("mH2O"));
+    // A code none of the six is the device's all the same: no line, no unit of the lists'.
     frame.SetP10Value(77);
-    EXPECT_EQ(frame.GetP10Value(), 0);
-    EXPECT_EQ(frame.Mertekegyseg(), QStringLiteral("mBar"));
+    EXPECT_EQ(frame.GetP10Value(), -1);
+    EXPECT_EQ(frame.EngineeringUnits_ComboBox()->FieldText(), QStringLiteral("77"));
+    EXPECT_EQ(frame.Mertekegyseg(), QStringLiteral("-"));
     // A code write reports no parameter.
     EXPECT_TRUE(log.Changes.empty());
 }
