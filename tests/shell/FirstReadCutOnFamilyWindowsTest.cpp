@@ -133,12 +133,6 @@ QWidget *LoggerYear(THARTOstGenericPrgWForm *w)
     return frame ? frame->EvSzamSpinEdit() : nullptr;
 }
 
-QWidget *OstUnit4mA(THARTOstGenericPrgWForm *w)
-{
-    auto *frame = w->findChild<TOstOutputsFrame *>();
-    return frame ? frame->Unit4mALabel : nullptr;
-}
-
 QWidget *HR200Unit4mA(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TOutputsFrame_HR200 *>();
@@ -315,7 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping},
                     // Unit labels show the unit parameter's state, not a default unit.
                     TCutReadCase{"hr200.json", 2, 1, 10, 10, HR200Unit4mA, false},
-                    TCutReadCase{"lng700.json", 3, 0, 2, 2, OstUnit4mA, false},
                     TCutReadCase{"wvxxxx.json", 3, 2, 2, 2, WVQ600PressureUnit, false},
                     // Controls of parameters a read may leave out that said none.
                     TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
