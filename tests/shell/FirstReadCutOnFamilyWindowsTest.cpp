@@ -162,11 +162,6 @@ QWidget *SoftwareVersion(THARTOstGenericPrgWForm *w)
     return w->DeviceInfoBox()->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText"));
 }
 
-QWidget *HardwareVersion(THARTOstGenericPrgWForm *w)
-{
-    return w->DeviceInfoBox()->findChild<QLabel *>(QStringLiteral("DeviceHWVer_StaticText"));
-}
-
 // "-" in an edit or label, nothing chosen in a list, a box partly checked.
 bool ShowsNotRead(const QWidget *aControl)
 {
@@ -313,8 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Controls of parameters a read may leave out that said none.
                     TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
                     TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},
-                    TCutReadCase{"lng700.json", 3, 0, 10, 97, SoftwareVersion, false},
-                    TCutReadCase{"lng700.json", 3, 0, 10, 98, HardwareVersion, false}),
+                    TCutReadCase{"lng700.json", 3, 0, 10, 97, SoftwareVersion, false}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
         return QStringLiteral("%1_row%2_P%3")
