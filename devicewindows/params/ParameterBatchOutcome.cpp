@@ -17,11 +17,6 @@ QString TParameterBatchOutcome::NotReadText()
     return tr("Not read: ended early");
 }
 
-QString TParameterBatchOutcome::NotHeldText()
-{
-    return tr("Not held by the device");
-}
-
 QString TParameterBatchOutcome::NotWrittenText()
 {
     return tr("Not written: ended early");

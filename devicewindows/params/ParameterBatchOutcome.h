@@ -50,8 +50,6 @@ public:
     // The status of each parameter left out, and the lines of the report.
     static QString NotReadText();
     static QString NotWrittenText();
-    // The status of a parameter a read found the device does not hold.
-    static QString NotHeldText();
     static QString ReadEndedEarlyText(int aNotRead);
     static QString ReadEndedEarlyKeptText(int aNotRead, int aKept);
     static QString SendEndedEarlyText(const QStringList &aWritten, const QStringList &aNotWritten);
