@@ -635,14 +635,17 @@ void THARTGenericPrgWForm::ShowSendButton(bool Value)
     FSendGomb->setVisible(Value && !FOffLineModeAktiv);
 }
 
+bool THARTGenericPrgWForm::IsMarkedLabel(const QObject *aObject)
+{
+    return qobject_cast<const QLabel *>(aObject) &&
+           aObject->property(HartPrgLabelTagProperty).toInt() == HartPrgMarkedLabelTag;
+}
+
 void THARTGenericPrgWForm::SetMarkedLabelsText(const QString &aText)
 {
-    auto isMarked = [](QObject *o) {
-        return qobject_cast<QLabel *>(o) && o->property(HartPrgLabelTagProperty).toInt() == HartPrgMarkedLabelTag;
-    };
     // The window's own labels and those one frame down: every label below the window.
     for (QLabel *label : findChildren<QLabel *>())
-        if (isMarked(label))
+        if (IsMarkedLabel(label))
             label->setText(aText);
 }
 

@@ -122,6 +122,8 @@ public:
     void ShowSendButton(bool Value);
     // The text of every label tagged 666 on the window and one level down in its frames.
     void SetMarkedLabelsText(const QString &aText);
+    // A label the window writes its engineering unit into (pagecontrols::MarkAsEngineeringUnit).
+    static bool IsMarkedLabel(const QObject *aObject);
 
     // --- change tracking ---
     virtual bool IsAnyDevSettingsGroupChanged() const;

@@ -1,5 +1,6 @@
 #include "HARTOstGenericPrgWForm.h"
 
+#include "BaseFrames.h"
 #include "BatchErrorQuestion.h"
 #include "DevIdentDataHolder.h"
 #include "DevHartGeneric.h"
@@ -15,6 +16,7 @@
 #include "HartPackedASCIIValidator.h"
 #include "HartIdentFrameBinding.h"
 #include "HartVMTCheckMessage.h"
+#include "MyBaseComboBox.h"
 #include "MyBaseEdit.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
@@ -91,6 +93,10 @@ void THARTOstGenericPrgWForm::BuildOstPages()
     FDeviceInfoBox = new TDeviceInfoBox(DeviceInfoGroup());
     auto *infoLayout = new QVBoxLayout(DeviceInfoGroup());
     infoLayout->addWidget(FDeviceInfoBox);
+    // The versions come from P97 and P98 (a family may add a part of another parameter):
+    // "-" while they are not read, as every other value.
+    pagecontrols::ShowsParameter(FDeviceInfoBox->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText")), 97);
+    pagecontrols::ShowsParameter(FDeviceInfoBox->findChild<QLabel *>(QStringLiteral("DeviceHWVer_StaticText")), 98);
 
     // The basic page set: the identification frame.
     QWidget *identPage = AddBasicPage(tr("Device Identification"));
@@ -888,7 +894,8 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
             ShowControlsHeldAgain(number);
     }
     // A parameter page answers for all its numbers, also those the device has no
-    // parameter of (no attribute): they were not left out.
+    // parameter of (no attribute): they were not left out, and say so, not what an earlier
+    // read that ended early or nothing said.
     auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
     if (ost->FCmdReceived == 144 && pages && pages->LastTableMode() == tTRWIMode_ParamTable) {
         const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
@@ -1018,11 +1025,35 @@ void THARTOstGenericPrgWForm::MarkNeverReadParametersNotRead()
     ParametersMarkedNotRead();
 }
 
+void THARTOstGenericPrgWForm::SetEngineeringUnitParameter(int aNumber, const QList<QLabel *> &aAlso)
+{
+    FEngineeringUnitParameter = aNumber;
+    for (QLabel *label : aAlso)
+        pagecontrols::ShowsParameter(label, aNumber);
+    BindEngineeringUnitLabels();
+}
+
+void THARTOstGenericPrgWForm::BindEngineeringUnitLabels()
+{
+    // Without a parameter named, the unit is the one the application page's unit list
+    // shows, from the parameter that list shows.
+    if (FEngineeringUnitParameter < 0)
+        if (const auto *application = findChild<TApplication_Frame *>())
+            FEngineeringUnitParameter = pagecontrols::ShownParameter(application->EngineeringUnits_ComboBox());
+    if (FEngineeringUnitParameter < 0)
+        return;
+    // A page built later brings its marked labels too.
+    for (QLabel *label : findChildren<QLabel *>())
+        if (IsMarkedLabel(label) && pagecontrols::ShownParameter(label) < 0)
+            pagecontrols::ShowsParameter(label, FEngineeringUnitParameter);
+}
+
 void THARTOstGenericPrgWForm::ShowControlsNotRead()
 {
     const TParameterHolder *holder = ParameterHolder();
     if (!holder)
         return;
+    BindEngineeringUnitLabels();
     // Runs after every fill: after a read that brought every value there is nothing to show,
     // and the parameters are far fewer than the window's widgets.
     const TParameterItems &items = *holder->Parameters();

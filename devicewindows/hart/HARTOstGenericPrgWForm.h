@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class TDevIDAndInfo_Frame;
 class TDeviceInfoBox;
@@ -139,6 +140,11 @@ protected:
     bool HwCodeFromDevice() const;
     // A read that ended early has marked the parameters it did not bring as not read.
     virtual void ParametersMarkedNotRead() {}
+    // The parameter the window's engineering unit comes from: the labels the window writes
+    // the unit into (SetMarkedLabelsText) and aAlso show it, so they show "-" while it is
+    // not read or not held, not a unit of the lists' the device never gave. Without it the
+    // marked labels show the parameter of the application page's unit list.
+    void SetEngineeringUnitParameter(int aNumber, const QList<QLabel *> &aAlso = {});
     // Whether a read or an acknowledged write of this window has brought the parameter's
     // value: a later read that misses it keeps that value.
     bool ParameterBroughtInWindow(int aNumber) const { return FBatchOutcome.Brought(aNumber); }
@@ -206,6 +212,10 @@ private:
     void TellRefusedWrites();
     QList<int> FRefusedWrites;
 
+    // The marked unit labels say which parameter they show (SetEngineeringUnitParameter).
+    void BindEngineeringUnitLabels();
+
+    int FEngineeringUnitParameter = -1;
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;
     bool FEnabledDevIDEdit = true;

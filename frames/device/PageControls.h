@@ -20,6 +20,13 @@ TMyBaseComboBox *Combo(QWidget *aParent, const char *aName, const QStringList &a
 TMySpinEdit *Spin(QWidget *aParent, const char *aName, bool aFloat);
 // A unit label after an edit.
 QLabel *UnitLabel(QWidget *aParent, const char *aName, const QString &aText = QString());
+// Chooses line aIndex of a list that shows the value aHeld of the device's; a value no line
+// has (aIndex outside the lines) is shown as it is, marked (red, its hint saying so), never
+// as another line or blank. A negative aHeld (no value) chooses no line. The mark goes with
+// the next line chosen, or when the list shows not read.
+void ChooseLineOrShowHeld(TMyBaseComboBox *aList, int aIndex, int aHeld);
+// The list shows a held value no line has (ChooseLineOrShowHeld).
+bool ListShowsHeldWithoutLine(const TMyBaseComboBox *aList);
 // A value with its unit beside it, as one form row.
 QWidget *WithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit);
 // The programming window writes its engineering unit into such a label (SetMarkedLabelsText).

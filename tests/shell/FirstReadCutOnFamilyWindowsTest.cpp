@@ -133,6 +133,46 @@ QWidget *LoggerYear(THARTOstGenericPrgWForm *w)
     return frame ? frame->EvSzamSpinEdit() : nullptr;
 }
 
+QWidget *OstUnit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOstOutputsFrame *>();
+    return frame ? frame->Unit4mALabel : nullptr;
+}
+
+QWidget *HR200Unit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_HR200 *>();
+    return frame ? frame->MertekegysegLabel00() : nullptr;
+}
+
+QWidget *WVQ600PressureUnit(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_WVQ600 *>();
+    return frame ? frame->PressureCorrectionUnitLabel : nullptr;
+}
+
+QWidget *WVGeneratorMode(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_WVxxxx *>();
+    return frame ? frame->CurrenGeneratorMode_ComboBox : nullptr;
+}
+
+QWidget *WVFixCurrent(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_WVxxxx *>();
+    return frame ? frame->FixOutputCurrentValue_SpinEdit : nullptr;
+}
+
+QWidget *SoftwareVersion(THARTOstGenericPrgWForm *w)
+{
+    return w->DeviceInfoBox()->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText"));
+}
+
+QWidget *HardwareVersion(THARTOstGenericPrgWForm *w)
+{
+    return w->DeviceInfoBox()->findChild<QLabel *>(QStringLiteral("DeviceHWVer_StaticText"));
+}
+
 // "-" in an edit or label, nothing chosen in a list, a box partly checked.
 bool ShowsNotRead(const QWidget *aControl)
 {
@@ -257,6 +297,33 @@ TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
     Form.reset();
 }
 
+// TT-701 holds neither its unit (P02) nor a hardware code (P98): after a whole read the
+// unit labels and the hardware version say so with "-", not a unit or version of the lists'.
+struct LabelsOfParametersNotHeld : mainformsim::TMainFormOnSimRows
+{
+};
+
+TEST_F(LabelsOfParametersNotHeld, ShowADashAfterAWholeRead)
+{
+    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/lng700.json")));
+    Create();
+    AddNetwork();
+    DetectAll(3);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Sim.Device(0).Maker->Parameters.count(2), 0U);
+    ASSERT_EQ(Sim.Device(0).Maker->Parameters.count(98), 0U);
+    InPrgWindow<THARTOstGenericPrgWForm>(0, true, [&](THARTOstGenericPrgWForm *w) {
+        for (const auto &[number, control] : {std::pair{2, OstUnit4mA(w)}, std::pair{98, HardwareVersion(w)}}) {
+            const TParameterItem *item = w->ParameterHolder()->Parameters()->GetItemByPID(number);
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(ParameterNotHeld(*item)) << "P" << number;
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(ShowsNotRead(control)) << "P" << number << " shows " << Shown(control).toStdString();
+        }
+    });
+    Form.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
@@ -272,7 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"t600.json", 1, 0, 10, 35, T600SavedBackground},
                     TCutReadCase{"ql_ll.json", 2, 0, 10, 11, QL_LLNoise},
                     TCutReadCase{"lng700.json", 3, 0, 10, 20, LNG700Damping},
-                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping}),
+                    TCutReadCase{"wvxxxx.json", 3, 0, 10, 20, WVDamping},
+                    // Unit labels show the unit parameter's state, not a default unit.
+                    TCutReadCase{"hr200.json", 2, 1, 10, 10, HR200Unit4mA, false},
+                    TCutReadCase{"lng700.json", 3, 2, 2, 2, OstUnit4mA, false},
+                    TCutReadCase{"wvxxxx.json", 3, 2, 2, 2, WVQ600PressureUnit, false},
+                    // Controls of parameters a read may leave out that said none.
+                    TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
+                    TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 97, SoftwareVersion, false},
+                    TCutReadCase{"nlxxx.json", 2, 0, 10, 98, HardwareVersion, false}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
         return QStringLiteral("%1_row%2_P%3")

@@ -25,13 +25,21 @@ namespace pagetablenotheldonsimtest {
 using acceptance::ShownValues;
 using acceptance::TShownValue;
 
+// A parameter the device does not hold, and the record a page shows it as where that is
+// another (the KMQ700's table page shows P47 as 747).
+struct TNotHeldParameter
+{
+    int Number;
+    int ShownAs = -1;
+};
+
 struct TNotHeldCase
 {
     const char *File; // in tools/hartsim/examples
     int Devices;      // the file's devices
     int Row;          // the device's, in the list and the simulator
     const char *Tag;
-    std::vector<int> NotHeld;
+    std::vector<TNotHeldParameter> NotHeld;
 };
 
 void PrintTo(const TNotHeldCase &aCase, std::ostream *aOut) { *aOut << aCase.File << " " << aCase.Tag; }
@@ -91,22 +99,24 @@ TEST_P(PageTableNotHeld, AParameterThePageTableDoesNotReportShowsADashGreyedAndT
     ASSERT_FALSE(HasFatalFailure());
     const THartSimDevice device = Sim.Device(c.Row);
     ASSERT_EQ(device.Tag, QLatin1String(c.Tag));
-    for (const int n : c.NotHeld)
-        ASSERT_EQ(device.Maker->Parameters.count(uint8_t(n)), 0U) << "P" << n << " is held";
+    for (const TNotHeldParameter &p : c.NotHeld)
+        ASSERT_EQ(device.Maker->Parameters.count(uint8_t(p.Number)), 0U) << "P" << p.Number << " is held";
 
     InPrgWindow<THARTOstGenericPrgWForm>(c.Row, false, [&](THARTOstGenericPrgWForm *w) {
         w->SetUserSecurityLevel(127);
         QCoreApplication::processEvents();
-        for (const int n : c.NotHeld) {
+        for (const TNotHeldParameter &p : c.NotHeld) {
+            const int n = p.Number;
+            const int shown = p.ShownAs >= 0 ? p.ShownAs : n;
             SCOPED_TRACE("P" + std::to_string(n));
-            const std::vector<TShownValue> controls = ControlsOf(w, n);
+            const std::vector<TShownValue> controls = ControlsOf(w, shown);
             ASSERT_FALSE(controls.empty());
             for (const TShownValue &v : controls) {
                 EXPECT_EQ(v.Text, QStringLiteral("-")) << v.Describe();
                 EXPECT_FALSE(v.Enabled) << v.Describe();
                 UserTypes(v.Control, QStringLiteral("5"));
             }
-            for (const TShownValue &v : ControlsOf(w, n))
+            for (const TShownValue &v : ControlsOf(w, shown))
                 EXPECT_EQ(v.Text, QStringLiteral("-")) << "after typing: " << v.Describe();
             const TParameterItem *item = w->ParameterHolder()->Parameters()->GetItemByPID(n);
             ASSERT_NE(item, nullptr);
@@ -122,8 +132,8 @@ TEST_P(PageTableNotHeld, AParameterThePageTableDoesNotReportShowsADashGreyedAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PageTableNotHeld,
-                         testing::Values(TNotHeldCase{"kmq700.json", 1, 0, "KMQ-710", {28, 29, 32}},
-                                         TNotHeldCase{"t400.json", 4, 0, "TR-400", {47}}),
+                         testing::Values(TNotHeldCase{"kmq700.json", 1, 0, "KMQ-710", {{28}, {29}, {32}, {47, 747}}},
+                                         TNotHeldCase{"t400.json", 4, 0, "TR-400", {{47}}}),
                          [](const testing::TestParamInfo<TNotHeldCase> &aInfo) {
                              QString tag = QString::fromLatin1(aInfo.param.Tag);
                              tag.remove(u'-');

@@ -264,9 +264,53 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     SeeAllRecords();
 }
 
+void THARTOstEchoV3PrgWForm::RepeatParameter(int32_t aRecord, int32_t aParameter, bool aWithValue)
+{
+    FRepeats.push_back({aRecord, aParameter, aWithValue});
+    if (TParameterHolder *flat = ParameterHolder())
+        if (const TParameterItem *item = flat->Parameters()->GetItemByPID(aParameter))
+            CopyIntoRepeats(*item);
+}
+
+int32_t THARTOstEchoV3PrgWForm::RepeatedParameter(int32_t aRecord) const
+{
+    for (const TRepeat &r : FRepeats)
+        if (r.Record == aRecord)
+            return r.Parameter;
+    return -1;
+}
+
+void THARTOstEchoV3PrgWForm::CopyIntoRepeats(const TParameterItem &aItem)
+{
+    if (!FHolderV3)
+        return;
+    const TFlagScope copying(FCopyingIntoModel);
+    for (const TRepeat &r : FRepeats) {
+        TRealParamItem *record = r.Parameter == aItem.ParameterNumberID()
+                                     ? FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(r.Record)
+                                     : nullptr;
+        if (!record)
+            continue;
+        if (r.WithValue) {
+            record->BeginUpdate();
+            TakeUnit(record, aItem.ValueUnitDim(), aItem.ValueUnitDimCode());
+            record->SetValue(aItem.Value());
+            record->SetStatusStr(aItem.Status());
+            record->EndUpdate();
+            record->SetValueOkSaved();
+        }
+        // After the value, whose signal ends the not-read mark.
+        record->SetValueNotRead(ParameterValueNotRead(aItem) && !ParameterBroughtInWindow(r.Parameter));
+        record->SetValueNotHeld(ParameterNotHeld(aItem));
+    }
+}
+
 void THARTOstEchoV3PrgWForm::FlatParameterItemChanged(TParameterItem *aItem)
 {
-    if (!FHolderV3 || !aItem || BasicAdvancedMode() || ReactionsPaused())
+    if (!FHolderV3 || !aItem)
+        return;
+    CopyIntoRepeats(*aItem);
+    if (BasicAdvancedMode() || ReactionsPaused())
         return;
     if (TRealParamItem *record =
             FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aItem->ParameterNumberID()))
@@ -297,6 +341,9 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     record->SetValueOkSaved();
     record->EndUpdate();
     KeepNotRead(notRead, aIndex);
+    if (TParameterHolder *flat = ParameterHolder())
+        if (const TParameterItem *item = flat->Parameters()->GetItemByPID(aIndex))
+            CopyIntoRepeats(*item);
     SeeAllRecords();
 }
 

@@ -42,8 +42,12 @@ public:
     // when it changed), P0 digit C sets the calculation system, the hardware code the
     // relay presence; the optional unit name (510) renames unit 249.
     void ParameterHolderV3ParametersItemChanged(TBaseParamItem *aItem);
-    // A flat item changed: copied into the V3 record in the advanced view only.
+    // A flat item changed: copied into the V3 record in the advanced view only, and into
+    // the records that repeat it in both views.
     void FlatParameterItemChanged(TParameterItem *aItem);
+    // The parameter a record shows again on another page (RepeatParameter); -1 for a
+    // record of its own.
+    int32_t RepeatedParameter(int32_t aRecord) const;
     // The firmware version in hundredths from the main software version (the V3
     // definition binds it to item 396 with selector 2).
     bool ParameterHolderV3Parameters130MySpecValueConvertFunction(TBaseParamItem *aItem, TBaseParamItem *aDepItem,
@@ -123,6 +127,12 @@ protected:
 
     bool ReactionsPaused() const { return SkipV3ReactionsDuringLoadSection() && IsLoadFileUpdating(); }
 
+    // Record aRecord shows flat parameter aParameter again on another page (the flow page's
+    // P41 and P42, the table page's total volume): whether it was read and whether the device
+    // holds it follow the parameter, and with aWithValue its value and unit too. The record
+    // is no parameter of the device's: nothing of it goes to the device.
+    void RepeatParameter(int32_t aRecord, int32_t aParameter, bool aWithValue = true);
+
 private:
     void ConvertOldVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
     // The flat item's unit (where it has one), value, value text, attribute and status
@@ -143,6 +153,16 @@ private:
     // the device gave it nothing: every item of aNotRead but the copied parameter's is
     // marked not read again.
     void KeepNotRead(const std::vector<TBaseParamItem *> &aNotRead, int32_t aCopied);
+    // The flat parameter's state (and value) into the records that repeat it.
+    void CopyIntoRepeats(const TParameterItem &aItem);
+
+    struct TRepeat
+    {
+        int32_t Record;
+        int32_t Parameter;
+        bool WithValue;
+    };
+    std::vector<TRepeat> FRepeats;
 
     TParameterHolderV3 *FHolderV3 = nullptr;                   // child
     THARTUnitCodeTableComp *FUnitCodeTable = nullptr;          // child

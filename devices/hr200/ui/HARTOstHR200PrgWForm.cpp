@@ -257,6 +257,11 @@ void THARTOstHR200PrgWForm::BuildHR200Pages()
     ShowsParameter(FOutputAndPVDensityEdit, hr200::PDensity);
     ShowsParameter(FOutputsDampingSPE, hr200::PDampingTime);
     ShowsParameter(FOutputAndPVDampingSPE, hr200::PDampingTime);
+    ShowsParameter(FDensityUnit, hr200::PDensity);
+    ShowsParameter(FOutputAndPVDensityUnit, hr200::PDensity);
+    // The outputs' unit is P10's, as the application lists show it.
+    SetEngineeringUnitParameter(hr200::PApplication,
+                                {FOutputsFrm->MertekegysegLabel00(), FOutputsFrm->MertekegysegLabel01()});
 }
 
 void THARTOstHR200PrgWForm::BuildSpecialPanels()

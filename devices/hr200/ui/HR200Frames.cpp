@@ -101,11 +101,27 @@ void TApplication_Frame_HR200::SetP10Value(int32_t aCode)
     int32_t mode = 0;
     int32_t system = 0;
     int32_t unit = 0;
-    P10Choice(aCode, mode, system, unit);
+    const bool known = P10Choice(aCode, mode, system, unit);
     FillLists(system, mode, unit);
     OperatingMode_ComboBox()->setCurrentIndex(mode);
+    FHeldCode = -1;
+    if (!known && aCode >= 0) {
+        ShowHeldCode(aCode);
+        return;
+    }
     StoreMertekegyseg(EngineeringUnits_ComboBox()->currentText());
     DoChangeEnUnit(GetP10Value());
+}
+
+void TApplication_Frame_HR200::ShowHeldCode(int32_t aCode)
+{
+    TEventChangeGuard guard(FEventChangeDisabled);
+    FHeldCode = aCode;
+    for (TMyBaseComboBox *combo : {OperatingMode_ComboBox(), CalculationSystem_ComboBox(), EngineeringUnits_ComboBox()})
+        pagecontrols::ChooseLineOrShowHeld(combo, -1, aCode);
+    // No unit of the lists' is the device's: the unit labels say so.
+    StoreMertekegyseg(QStringLiteral("-"));
+    DoChangeEnUnit(-1);
 }
 
 void TApplication_Frame_HR200::ModeOrSystemChanged()
@@ -125,6 +141,16 @@ void TApplication_Frame_HR200::ModeOrSystemChanged()
 
 bool TApplication_Frame_HR200::RefusedOverNotRead()
 {
+    // A choice in one list over the device's code no line has would make a code of the
+    // others, which show no line: refused, the code shown again.
+    const TMyBaseComboBox *lists[] = {OperatingMode_ComboBox(), CalculationSystem_ComboBox(), EngineeringUnits_ComboBox()};
+    const bool heldShown = std::any_of(std::begin(lists), std::end(lists), [](const TMyBaseComboBox *aCombo) {
+        return pagecontrols::ListShowsHeldWithoutLine(aCombo);
+    });
+    if (FHeldCode >= 0 && heldShown) {
+        ShowHeldCode(FHeldCode);
+        return true;
+    }
     // A filled list always has a mode and a system; only the unit may be left unchosen.
     if (OperatingMode_ItemIndex() >= 0 && CalculationSystem_ItemIndex() >= 0)
         return false;
@@ -248,7 +274,10 @@ void TOutputsFrame_HR200::ApplyMertekegysegCode(int32_t Value)
 
 void TOutputsFrame_HR200::ApplyOutputValueFor4mA(float Value) { F4mA->SetValue(Value); }
 void TOutputsFrame_HR200::ApplyOutputValueFor20mA(float Value) { F20mA->SetValue(Value); }
-void TOutputsFrame_HR200::ApplyErrorIndication_ItemIndex(int32_t Value) { FErrorIndication->setCurrentIndex(Value); }
+void TOutputsFrame_HR200::ApplyErrorIndication_ItemIndex(int32_t Value)
+{
+    pagecontrols::ChooseLineOrShowHeld(FErrorIndication, Value, Value);
+}
 
 void TOutputsFrame_HR200::OutputValueFor4mA_SpinEditChange()
 {

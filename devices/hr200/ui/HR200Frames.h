@@ -30,8 +30,9 @@ public:
 
     // The code of the three lists' choice (-1 when it is none of the six).
     int32_t GetP10Value() const;
-    // Selects the code's mode, system and unit (an unknown code selects 0, 0, 0), stores
-    // the unit text and raises the unit event with the code; reports nothing.
+    // Selects the code's mode, system and unit, stores the unit text and raises the unit
+    // event with the code; reports nothing. A code none of the six (a device's own) chooses
+    // no line: the three lists show it as held, the unit "-".
     void SetP10Value(int32_t aCode);
 
     // The user's choices.
@@ -52,8 +53,10 @@ private:
     // it would make a code of the others, which were not read either. Refused, all three
     // show not read again; true when so.
     bool RefusedOverNotRead();
+    void ShowHeldCode(int32_t aCode);
 
     int32_t FLepesTav = 1;
+    int32_t FHeldCode = -1; // the device's code no line has, while the lists show it
 };
 
 // The "Outputs" page: the values of 4 mA (P0) and 20 mA (P1) in the P10 unit and the

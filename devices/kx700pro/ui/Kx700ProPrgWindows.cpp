@@ -297,6 +297,14 @@ void THARTOstKx700ProPrgWForm::BindFrames()
     FOCTFrm->TotalVolumeValueParamSettings()->SetParameterNumberID(747);
     FOCTFrm->TotalTankVolumeSPE()->CPHSettings()->SetParameterNumberID(747);
     FOCTFrm->TotalTankVolumeSPE()->ValueSpinEdit()->SetDecimal(3);
+    // The table page's total volume is P47; the flow page shows P41 and P42 again and its
+    // flume type is of P40 (its value is the page's own), read or not as P40 is.
+    RepeatParameter(747, 47);
+    if (FFlowFrm) {
+        RepeatParameter(341, 41);
+        RepeatParameter(342, 42);
+        RepeatParameter(340, 40, false);
+    }
 
     // The Kx700Pro form's fixed lists and disabled controls; the KMQ700 shows the model's.
     // New lines drop the selection the binding showed: a window opened over values already

@@ -120,10 +120,24 @@ void TMeasureConfigFrame_LNG700_2Wire::FillMeasureModeAndUnitLists()
         FSensorCombo->clear();
         FSensorCombo->setEnabled(false);
     }
-    if (FSensorCombo->count() > 0)
+    if (FSensorCombo->count() > 0) {
         FSensorCombo->setCurrentIndex(FRememberedSensor >= 0 && FRememberedSensor < FSensorCombo->count()
                                           ? FRememberedSensor
                                           : 0);
+        return;
+    }
+    // A mode without a sensor choice makes P03 moot, but the device still holds it: the
+    // sensor lines stay, greyed, showing what it holds (none while that is not known).
+    for (size_t row = 1; row < table->size(); ++row) {
+        const QStringList &sensors = (*table)[row];
+        if (sensors.isEmpty())
+            continue;
+        FSensorCombo->addItems(FSensorNum > 0 ? sensors.mid(0, FSensorNum) : sensors);
+        FSensorCombo->setEnabled(false);
+        FSensorCombo->setCurrentIndex(
+            FRememberedSensor >= 0 && FRememberedSensor < FSensorCombo->count() ? FRememberedSensor : -1);
+        break;
+    }
 }
 
 void TMeasureConfigFrame_LNG700_2Wire::SetMeasurementModeIndex(int32_t aMode)
@@ -153,7 +167,8 @@ void TMeasureConfigFrame_LNG700_2Wire::MeasureModeChange()
     const int32_t mode = FModeCombo->currentIndex();
     SetMeasureModeIndex(mode);
     FillMeasureModeAndUnitLists();
-    if (FSensorCombo->currentIndex() >= 0)
+    // A greyed sensor list only shows what the device holds: nothing of it is the user's.
+    if (FSensorCombo->isEnabled() && FSensorCombo->currentIndex() >= 0)
         SelectedSensorChange();
     DoChange(1, 1, float(mode));
 }

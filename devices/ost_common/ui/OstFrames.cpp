@@ -27,8 +27,7 @@ void TOstOutputsFrame::ApplyOutputValueFor20mA(float Value)
 void TOstOutputsFrame::ApplyErrorIndication_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    const int32_t index = ErrorIndicationIndex(Value);
-    ErrorIndication_Combobox->setCurrentIndex(index >= 0 && index < ErrorIndication_Combobox->count() ? index : -1);
+    pagecontrols::ChooseLineOrShowHeld(ErrorIndication_Combobox, ErrorIndicationIndex(Value), Value);
 }
 
 void TOstOutputsFrame::ConnectCurrentOutput(uint8_t a4mAParam, uint8_t a20mAParam, uint8_t aErrorIndicationParam)

@@ -29,7 +29,7 @@ protected:
     void ApplyMertekegyseg(const QString &aUnit) override;
     void ApplyOutputValueFor4mA(float Value) override;
     void ApplyOutputValueFor20mA(float Value) override;
-    // A digit whose index lies outside the list selects nothing.
+    // A digit whose index lies outside the list shows as the device's value, marked.
     void ApplyErrorIndication_ItemIndex(int32_t Value) override;
     // Reports the user's edits: the two assignments whole, the error indication as
     // digit 1 of its parameter.

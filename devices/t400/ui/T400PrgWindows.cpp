@@ -382,6 +382,11 @@ void THARTOstT400PrgWForm::BindFrames()
         for (auto *bound : frame->findChildren<TMyBaseControlWithPHForDTM *>())
             bound->SetParameterHolder(v3);
     BindEchoPages(FOCTFrm);
+    // The flow page shows P41 and P42 again; its flume type is of P40 (its value is the
+    // page's own), read or not as P40 is.
+    RepeatParameter(341, 41);
+    RepeatParameter(342, 42);
+    RepeatParameter(340, 40, false);
 }
 
 void THARTOstT400PrgWForm::BindFormLists()

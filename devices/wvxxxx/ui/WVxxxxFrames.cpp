@@ -119,6 +119,15 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOstOutputsFrame(p
             DoChange(8, wvdigit::Whole, float(FixOutputCurrentValue_SpinEdit->Value()));
     });
     ConnectCurrentOutput(10, 11, 12);
+    using pagecontrols::ShowsParameter;
+    ShowsParameter(CurrenGeneratorMode_ComboBox, 12);
+    ShowsParameter(FixOutputCurrentValue_SpinEdit, 8);
+    for (QWidget *relay : {static_cast<QWidget *>(RelayModeComboBox), static_cast<QWidget *>(RelayFunction_Combobox),
+                           static_cast<QWidget *>(RelayInverted_ComboBox)})
+        ShowsParameter(relay, 13);
+    ShowsParameter(RelayEN_SpinEdit, 14);
+    ShowsParameter(RelayDEN_SpinEdit, 15);
+    ShowsParameter(RelayDelay_SpinEdit, 16);
     RelayEN_SpinEdit->SetOnChange([this](QObject *) {
         if (!Reporting())
             return;
@@ -151,7 +160,7 @@ void TOutputsFrame_WVxxxx::ApplyMertekegyseg(const QString &aUnit)
 void TOutputsFrame_WVxxxx::SetCurrentGeneratorMode(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    CurrenGeneratorMode_ComboBox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(CurrenGeneratorMode_ComboBox, aIndex, aIndex);
     UpdateCurrentGeneratorEnabling();
 }
 
@@ -164,21 +173,21 @@ void TOutputsFrame_WVxxxx::SetFixOutputCurrent(float aValue)
 void TOutputsFrame_WVxxxx::SetRelayMode(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    RelayModeComboBox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(RelayModeComboBox, aIndex, aIndex);
     UpdateRelayEnabling();
 }
 
 void TOutputsFrame_WVxxxx::SetRelayFunction(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    RelayFunction_Combobox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(RelayFunction_Combobox, aIndex, aIndex);
     UpdateRelayDiagram();
 }
 
 void TOutputsFrame_WVxxxx::SetRelayInverted(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    RelayInverted_ComboBox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(RelayInverted_ComboBox, aIndex, aIndex);
 }
 
 void TOutputsFrame_WVxxxx::SetRelayEN(float aValue)
@@ -301,6 +310,7 @@ TMeasureOptimalizeFrame_WVxxxx::TMeasureOptimalizeFrame_WVxxxx(QWidget *parent) 
     ShowsParameter(TemperatureCompensationMode_ComboBox, 6);
     ShowsParameter(CompensationUnit_ComboBox, 2);
     ShowsParameter(CompensationValue_SpinEdit, 7);
+    ShowsParameter(CompensationValueUnitLabel, 2);
     ShowsParameter(DampingTime_SpinEdit, 20);
     connect(TemperatureCompensationMode_ComboBox, &QComboBox::activated, this, [this] {
         UpdateCompensationEnabling();
@@ -334,14 +344,14 @@ void TMeasureOptimalizeFrame_WVxxxx::ApplyDampingTime(int32_t Value)
 void TMeasureOptimalizeFrame_WVxxxx::SetCompensationMode(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    TemperatureCompensationMode_ComboBox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(TemperatureCompensationMode_ComboBox, aIndex, aIndex);
     UpdateCompensationEnabling();
 }
 
 void TMeasureOptimalizeFrame_WVxxxx::SetCompensationUnit(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    CompensationUnit_ComboBox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(CompensationUnit_ComboBox, aIndex, aIndex);
     CompensationValueUnitLabel->setText(CompensationUnit());
 }
 
@@ -383,6 +393,7 @@ TMeasureOptimalizeFrame_WVQ600::TMeasureOptimalizeFrame_WVQ600(QWidget *parent)
 
     using pagecontrols::ShowsParameter;
     ShowsParameter(PressureUnit_ComboBox, 2);
+    ShowsParameter(PressureCorrectionUnitLabel, 2);
     ShowsParameter(PressureCorrection_SpinEdit, 22);
     ShowsParameter(SalinityCorrection_SpinEdit, 23);
     connect(PressureUnit_ComboBox, &QComboBox::activated, this, [this] {
@@ -403,7 +414,7 @@ TMeasureOptimalizeFrame_WVQ600::TMeasureOptimalizeFrame_WVQ600(QWidget *parent)
 void TMeasureOptimalizeFrame_WVQ600::SetPressureUnit(int32_t aIndex)
 {
     TEventChangeGuard guard(FFilling);
-    PressureUnit_ComboBox->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(PressureUnit_ComboBox, aIndex, aIndex);
     PressureCorrectionUnitLabel->setText(PressureUnit_ComboBox->currentText());
 }
 

@@ -149,18 +149,22 @@ inline QString RowValueText(TMyBaseControlWithPHForDTM *aRow)
 }
 
 // The rows of the window's pages after a read that ended early, against the parameters
-// list: a row whose parameter the list shows as not read shows "-", every other row a
-// value. Answers how many rows of each there were (not read, read).
+// list: a row whose parameter the list shows as not read (or not held by the device) shows
+// "-", every other row a value; a row of a record that repeats a parameter goes by that
+// parameter. Answers how many rows of each there were (not read, read).
 inline std::pair<int, int> ExpectRowsShowWhatTheReadLeftOut(THARTOstEchoV3PrgWForm *w)
 {
     std::pair<int, int> counts;
     TParameterItems *flat = w->ParameterHolder()->Parameters();
     for (TMyBaseControlWithPHForDTM *row : w->findChildren<TMyBaseControlWithPHForDTM *>()) {
         const TBaseParamItem *item = row->GetParameterItem();
-        const TParameterItem *parameter = item ? flat->GetItemByPID(item->ParameterNumberID()) : nullptr;
+        // A record that shows a parameter again on another page follows that parameter.
+        const int32_t repeated = item ? w->RepeatedParameter(item->ParameterNumberID()) : -1;
+        const TParameterItem *parameter =
+            item ? flat->GetItemByPID(repeated >= 0 ? repeated : item->ParameterNumberID()) : nullptr;
         if (!parameter)
             continue;
-        const bool notRead = ParameterValueNotRead(*parameter);
+        const bool notRead = ParameterValueUnknown(*parameter);
         EXPECT_EQ(RowValueText(row) == QLatin1String("-"), notRead)
             << row->objectName().toStdString() << " P" << item->ParameterNumberID() << ": "
             << RowValueText(row).toStdString();

@@ -132,9 +132,11 @@ TEST(HR200Frames, TheP10CodeTableGoesBothWays)
     }
     frame.SetP10Value(5);
     EXPECT_EQ(frame.Mertekegyseg(), QStringLiteral("mH2O"));
+    // A code none of the six is the device's all the same: no line, no unit of the lists'.
     frame.SetP10Value(77);
-    EXPECT_EQ(frame.GetP10Value(), 0);
-    EXPECT_EQ(frame.Mertekegyseg(), QStringLiteral("mBar"));
+    EXPECT_EQ(frame.GetP10Value(), -1);
+    EXPECT_EQ(frame.EngineeringUnits_ComboBox()->FieldText(), QStringLiteral("77"));
+    EXPECT_EQ(frame.Mertekegyseg(), QStringLiteral("-"));
     // A code write reports no parameter.
     EXPECT_TRUE(log.Changes.empty());
 }
@@ -311,6 +313,39 @@ TEST(HR200PrgWForm, TheErrorIndicationListShowsAndSetsDigitOneOfP12)
         EXPECT_FALSE(f.Item(12)->CheckedForDownloadUpload());
         UserPicks(list, 0);
         EXPECT_EQ(f.Item(12)->Value(), 0.0f);
+        EXPECT_EQ(f.Items()->GetPValueATDigitInteger(12, 1), 0);
+        EXPECT_TRUE(f.Item(12)->CheckedForDownloadUpload());
+    }));
+}
+
+// Codes the lists have no line for (P10 7, P12 digit 1 5): every list shows the device's
+// code, marked, no line and no unit of the lists'; nothing is marked for Send, and a line
+// chosen in one of the three P10 lists makes no code of the others.
+TEST(HR200PrgWForm, CodesNoLineHasShowAsTheDevicesMarked)
+{
+    THR200Window f(OldFirmwareDevice);
+    f.Fix.Sim.Maker->Parameters[10].Value = 7;
+    f.Fix.Sim.Maker->Parameters[12].Value = 5;
+    ASSERT_TRUE(f.Show([&](THARTOstHR200PrgWForm *w) {
+        TApplication_Frame_HR200 *application = w->ApplicationFrm();
+        for (TMyBaseComboBox *list : {application->OperatingMode_ComboBox(), application->CalculationSystem_ComboBox(),
+                                      application->EngineeringUnits_ComboBox()}) {
+            EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+            EXPECT_EQ(list->FieldText(), QStringLiteral("7")) << list->objectName().toStdString();
+        }
+        TMyBaseComboBox *errorIndication = w->OutputsFrm()->ErrorIndication_Combobox();
+        EXPECT_EQ(errorIndication->currentIndex(), -1);
+        EXPECT_EQ(errorIndication->FieldText(), QStringLiteral("5"));
+        EXPECT_EQ(w->OutputsFrm()->MertekegysegLabel00()->text(), QStringLiteral("-"));
+        EXPECT_FALSE(f.Item(10)->CheckedForDownloadUpload());
+        EXPECT_FALSE(f.Item(12)->CheckedForDownloadUpload());
+        EXPECT_FALSE(w->SendGomb()->isEnabled());
+
+        UserPicks(application->OperatingMode_ComboBox(), 1);
+        EXPECT_EQ(application->OperatingMode_ComboBox()->FieldText(), QStringLiteral("7"));
+        EXPECT_EQ(f.Item(10)->Value(), 7.0f);
+        EXPECT_FALSE(f.Item(10)->CheckedForDownloadUpload());
+        UserPicks(errorIndication, 0);
         EXPECT_EQ(f.Items()->GetPValueATDigitInteger(12, 1), 0);
         EXPECT_TRUE(f.Item(12)->CheckedForDownloadUpload());
     }));

@@ -31,7 +31,10 @@
 #include "KMQ700Windows.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
+#include "ParameterBatchOutcome.h"
 #include "ParameterItem.h"
+#include "ParameterListRows.h"
+#include "Parameters_frame.h"
 #include "PollingParameterHolder.h"
 #include "RealParamItems.h"
 #include "StatusBitCheckList.h"
@@ -224,6 +227,37 @@ TEST_F(Kx700ProFamilyOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringA
         EXPECT_GT(notRead, 0);
         EXPECT_GT(read, 0);
         Sim.SetFaultScript({});
+    });
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+    Form.reset();
+}
+
+// The KV700 Pro's first read cut after two pages, then a Refresh that ends without error:
+// no parameter still says the read ended early, and those the device does not hold (their
+// page slots carry no attribute) say so instead of the cut read's text or nothing.
+TEST_F(Kx700ProFamilyOnMainForm, ARefreshAfterACutReadLeavesNoEndedEarlyAndNamesWhatTheDeviceDoesNotHold)
+{
+    Open(KX700PRO_EXAMPLE_FILE, 2);
+    mainformsim::SilenceFromParameter(*this, KV700ProRow, 10);
+    Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The read ended early"));
+    InWindowByDoubleClick(KV700ProRow, [&](THARTOstKx700ProPrgWForm *w) {
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        Sim.SetFaultScript({});
+        w->ReadAllParamsFromDevice();
+        ASSERT_TRUE(Idle(60000));
+        QCoreApplication::processEvents();
+        w->SetBasicAdvancedMode(false);
+        QCoreApplication::processEvents();
+        for (int n = 0; n < 100; ++n)
+            if (TParameterListRow *row = w->ParametersFrame()->RowOfNumber(n)) {
+                EXPECT_NE(row->text(3), TParameterBatchOutcome::NotReadText()) << "P" << n;
+            }
+        for (int n : {2, 14, 15, 19}) {
+            TParameterListRow *row = w->ParametersFrame()->RowOfNumber(n);
+            ASSERT_NE(row, nullptr) << n;
+            EXPECT_EQ(row->text(1), QStringLiteral("-")) << "P" << n;
+            EXPECT_EQ(row->text(3), QStringLiteral("Not held by the device")) << "P" << n;
+        }
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();

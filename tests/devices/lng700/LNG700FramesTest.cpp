@@ -238,6 +238,30 @@ TEST(LNG700ParamFrames, TheSensorComboReportsItsNumberAndRemembersItAcrossRefill
     EXPECT_EQ(*log, (std::vector<TReported>{{3, 1111, 3}, {1, 1, 1}}));
 }
 
+// A mode without a sensor choice makes P03 moot, but the list shows the sensor the device
+// holds, greyed (none while it is not known), and a mode chosen reports no sensor.
+TEST(LNG700ParamFrames, InAModeWithoutASensorChoiceTheHeldSensorShowsGreyed)
+{
+    std::unique_ptr<TMeasureConfigFrame_LNG700_2Wire> frame(CreateDeviceFrame<TMeasureConfigFrame_LNG700_2Wire>());
+    std::unique_ptr<std::vector<TReported>> log(Record(*frame));
+    const TMultiStrings table = ModeTable();
+    frame->SetMeresiModAndMeasureUnitItemsTable(&table);
+    TMyBaseComboBox *sensors = frame->SelectedSensorCombo();
+    frame->SetMeasurementModeIndex(2);
+    EXPECT_FALSE(sensors->isEnabled());
+    EXPECT_EQ(sensors->currentIndex(), -1);
+    frame->SetSelectedSensorIndex(1);
+    for (int mode : {2, 0, 3}) {
+        SCOPED_TRACE(mode);
+        frame->SetMeasurementModeIndex(mode);
+        EXPECT_FALSE(sensors->isEnabled());
+        EXPECT_EQ(sensors->currentText(), QStringLiteral("Sensor 01"));
+    }
+    EXPECT_TRUE(log->empty());
+    Choose(frame->MeasureModeCombo(), 0);
+    EXPECT_EQ(*log, (std::vector<TReported>{{1, 1, 0}}));
+}
+
 TEST(LNG700ParamFrames, UnitAndDampingReportTheirParameters)
 {
     TApplication_Frame_LNG700_2Wire application;

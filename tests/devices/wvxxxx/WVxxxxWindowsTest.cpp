@@ -402,6 +402,30 @@ TEST_F(WVxxxxPrgWindow, FillingShowsTheContainersDigitsAndWritesNothing)
     EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
 }
 
+// Digits no line has (P12 99, P13 999): each list shows the device's digit, marked, not
+// blank or another line; the fill marks nothing for Send.
+TEST_F(WVxxxxPrgWindow, DigitsNoLineHasShowAsTheDevicesMarked)
+{
+    auto *w = Open<TDev_HartOstWVB600, THARTOstWVB600PrgWForm>(8);
+    Set(12, 99);
+    Set(13, 999);
+    Fill();
+    for (TMyBaseComboBox *list : {w->OutputsFrm->ErrorIndication_Combobox, w->OutputsFrm->CurrenGeneratorMode_ComboBox,
+                                  w->OutputsFrm->RelayModeComboBox, w->OutputsFrm->RelayFunction_Combobox,
+                                  w->OutputsFrm->RelayInverted_ComboBox}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(list->FieldText(), QStringLiteral("9"));
+    }
+    EXPECT_EQ(Holder()->Parameters()->GetDownloadUploadCheckedNum(), 0);
+    EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    // A line the next fill has goes in place of the mark.
+    Set(12, 11);
+    Fill();
+    EXPECT_EQ(w->OutputsFrm->ErrorIndication_Combobox->currentIndex(), 1);
+    EXPECT_EQ(w->OutputsFrm->ErrorIndication_Combobox->FieldText(), w->OutputsFrm->ErrorIndication_Combobox->itemText(1));
+}
+
 TEST_F(WVxxxxPrgWindow, WVR600AndWVB600ShowUnitItemZeroWhateverP02Holds)
 {
     auto *w = Open<TDev_HartOstWVR600, THARTOstWVR600PrgWForm>(7);
