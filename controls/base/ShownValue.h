@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What a control of a device window shows, for the controls whose binding does not tell:
+// a control bound to a parameter item through its binding settings (and the unit label of
+// its row) needs none of this. Every other control that shows a number, a choice or a unit
+// says here what it shows:
+//  - a device parameter (its value, a digit of it, or its unit): the window shows it as not
+//    read or not held from that parameter's state;
+//  - a device variable of a measurement or status window (PV, a totaliser, the loop
+//    current, a status word...): "-" until an answer has brought it;
+//  - no device value at all, with the reason (a caption, a total the window computes, a
+//    unit the user chose).
+// Kept as properties of the widget, so that a window, a frame and a test read them alike.
+namespace shownvalue {
+
+void ShowsParameter(QWidget *aControl, int aParamNumber);
+// The parameter the control shows; -1: none.
+int ShownParameter(const QWidget *aControl);
+
+// aVariable names the device variable as the window's code knows it ("PV", "TOT1",
+// "loop current", "status word").
+void ShowsVariable(QWidget *aControl, const QString &aVariable);
+// The variable the control shows; empty: none.
+QString ShownVariable(const QWidget *aControl);
+
+// The control shows nothing the device holds; aReason says why (it must not be empty).
+void ShowsNoDeviceValue(QWidget *aControl, const QString &aReason);
+// Why the control shows no device value; empty: it was not declared so.
+QString NoDeviceValueReason(const QWidget *aControl);
+
+// The control says what it shows: a parameter, a variable or no device value. (A control
+// bound through its binding settings says it there, not here.)
+bool Declared(const QWidget *aControl);
+
+} // namespace shownvalue
