@@ -8,6 +8,7 @@ namespace {
 // The property pagecontrols has always set: kept, so that a control set either way reads alike.
 constexpr const char *ShownParameterProperty = "shownParameter";
 constexpr const char *ShownVariableProperty = "shownVariable";
+constexpr const char *ShownVariableCommandProperty = "shownVariableCommand";
 constexpr const char *NoDeviceValueProperty = "noDeviceValue";
 
 } // namespace
@@ -27,10 +28,12 @@ int ShownParameter(const QWidget *aControl)
     return ok ? number : -1;
 }
 
-void ShowsVariable(QWidget *aControl, const QString &aVariable)
+void ShowsVariable(QWidget *aControl, int aCommand, const QString &aVariable)
 {
-    if (aControl)
-        aControl->setProperty(ShownVariableProperty, aVariable);
+    if (!aControl)
+        return;
+    aControl->setProperty(ShownVariableProperty, aVariable);
+    aControl->setProperty(ShownVariableCommandProperty, aCommand);
 }
 
 QString ShownVariable(const QWidget *aControl)
@@ -48,6 +51,13 @@ void ShowsNoDeviceValue(QWidget *aControl, const QString &aReason)
 QString NoDeviceValueReason(const QWidget *aControl)
 {
     return aControl ? aControl->property(NoDeviceValueProperty).toString() : QString();
+}
+
+int ShownVariableCommand(const QWidget *aControl)
+{
+    bool ok = false;
+    const int command = aControl ? aControl->property(ShownVariableCommandProperty).toInt(&ok) : -1;
+    return ok ? command : -1;
 }
 
 bool Declared(const QWidget *aControl)

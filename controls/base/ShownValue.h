@@ -21,11 +21,14 @@ void ShowsParameter(QWidget *aControl, int aParamNumber);
 // The parameter the control shows; -1: none.
 int ShownParameter(const QWidget *aControl);
 
-// aVariable names the device variable as the window's code knows it ("PV", "TOT1",
-// "loop current", "status word").
-void ShowsVariable(QWidget *aControl, const QString &aVariable);
+// The variable aVariable, as the window's code names it ("PV", "TOT1", "loop current",
+// "status word"), which the device's answer to aCommand brings: until the window has that
+// answer, the control shows "-".
+void ShowsVariable(QWidget *aControl, int aCommand, const QString &aVariable);
 // The variable the control shows; empty: none.
 QString ShownVariable(const QWidget *aControl);
+// The command whose answer brings it; -1: none.
+int ShownVariableCommand(const QWidget *aControl);
 
 // The control shows nothing the device holds; aReason says why (it must not be empty).
 void ShowsNoDeviceValue(QWidget *aControl, const QString &aReason);
