@@ -441,7 +441,7 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
     if (!aTruth.Held.empty() && !aTruth.Held.count(b.Param)) {
         if (!ShowsNoValue(aControl))
             aFindings.Add(param + " not held: " + where + shown);
-        else if (!Greyed(aControl) && aControl->isVisibleTo(aControl->window()))
+        else if (!Greyed(aControl))
             aFindings.Add(param + " not held: " + where + " takes input");
     }
 }
@@ -451,7 +451,8 @@ bool ShownOnPageHere(QWidget *aWidget, QWidget *aPage) { return ShownOnPage(aWid
 // Every offered page of the programming window in its present view.
 void WalkPages(THARTGenericPrgWForm *aWindow, const QString &aView, const TTruth &aTruth, TFindings &aFindings)
 {
-    const QString window = QStringLiteral("programming window (%1)").arg(aView);
+    const QString window = aView.isEmpty() ? QStringLiteral("programming window")
+                                           : QStringLiteral("programming window (%1)").arg(aView);
     for (QWidget *w : OfferedPages(aWindow)->findChildren<QWidget *>()) {
         if (KindOf(w) == NoValueControl)
             continue;
