@@ -108,7 +108,8 @@ TRollOutSection *TH7DevAStatusErrorFrame::AddByteRollOut(QWidget *aParent, const
     auto *value = new QLabel(QStringLiteral("-"), section->Content());
     value->setObjectName(QStringLiteral("ValueLabel%1").arg(aByteIndex));
     value->setProperty("tag", aByteIndex);
-    shownvalue::ShowsVariable(value, 48, QStringLiteral("additional status byte %1").arg(aByteIndex));
+    // The generic window reads it with command 48, a maker's window with its family's status read.
+    shownvalue::ShowsVariable(value, -1, QStringLiteral("additional status byte %1").arg(aByteIndex));
     section->ContentLayout()->addWidget(value);
     FValueLabels.insert(aByteIndex, value);
     if (!aBits.isEmpty())

@@ -95,6 +95,7 @@ namespace {
 QCheckBox *EchoFrameBoundCheckBox(QAction *action, QWidget *parent)
 {
     auto *box = new QCheckBox(action->text(), parent);
+    shownvalue::ShowsNoDeviceValue(box, QStringLiteral("a switch of the echo window's own"));
     auto sync = [box, action] {
         box->setChecked(action->isChecked());
         box->setEnabled(action->isEnabled());
