@@ -9,6 +9,7 @@ namespace {
 constexpr const char *ShownParameterProperty = "shownParameter";
 constexpr const char *ShownVariableProperty = "shownVariable";
 constexpr const char *ShownVariableCommandProperty = "shownVariableCommand";
+constexpr const char *ShownVariableCommandsProperty = "shownVariableCommands";
 constexpr const char *NoDeviceValueProperty = "noDeviceValue";
 
 } // namespace
@@ -34,6 +35,19 @@ void ShowsVariable(QWidget *aControl, int aCommand, const QString &aVariable)
         return;
     aControl->setProperty(ShownVariableProperty, aVariable);
     aControl->setProperty(ShownVariableCommandProperty, aCommand);
+    aControl->setProperty(ShownVariableCommandsProperty, QVariant());
+}
+
+void ShowsVariable(QWidget *aControl, std::initializer_list<int> aCommands, const QString &aVariable)
+{
+    if (!aControl)
+        return;
+    QVariantList commands;
+    for (const int c : aCommands)
+        commands.append(c);
+    aControl->setProperty(ShownVariableProperty, aVariable);
+    aControl->setProperty(ShownVariableCommandProperty, commands.isEmpty() ? -1 : commands.front().toInt());
+    aControl->setProperty(ShownVariableCommandsProperty, commands);
 }
 
 QString ShownVariable(const QWidget *aControl)
@@ -58,6 +72,22 @@ int ShownVariableCommand(const QWidget *aControl)
     bool ok = false;
     const int command = aControl ? aControl->property(ShownVariableCommandProperty).toInt(&ok) : -1;
     return ok ? command : -1;
+}
+
+QList<int> ShownVariableCommands(const QWidget *aControl)
+{
+    QList<int> commands;
+    if (!aControl)
+        return commands;
+    const QVariant several = aControl->property(ShownVariableCommandsProperty);
+    if (several.isValid()) {
+        for (const QVariant &c : several.toList())
+            commands.append(c.toInt());
+        return commands;
+    }
+    if (const int one = ShownVariableCommand(aControl); one >= 0)
+        commands.append(one);
+    return commands;
 }
 
 bool Declared(const QWidget *aControl)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
 
 class QWidget;
 
@@ -25,10 +28,14 @@ int ShownParameter(const QWidget *aControl);
 // "status word"), which the device's answer to aCommand brings: until the window has that
 // answer, the control shows "-".
 void ShowsVariable(QWidget *aControl, int aCommand, const QString &aVariable);
+// The same, for a variable that the answer to any of aCommands brings.
+void ShowsVariable(QWidget *aControl, std::initializer_list<int> aCommands, const QString &aVariable);
 // The variable the control shows; empty: none.
 QString ShownVariable(const QWidget *aControl);
-// The command whose answer brings it; -1: none.
+// The command whose answer brings it (the first, where several do); -1: none.
 int ShownVariableCommand(const QWidget *aControl);
+// Every command whose answer brings it; empty: none, or it depends on the family.
+QList<int> ShownVariableCommands(const QWidget *aControl);
 
 // The control shows nothing the device holds; aReason says why (it must not be empty).
 void ShowsNoDeviceValue(QWidget *aControl, const QString &aReason);

@@ -279,7 +279,7 @@ struct TBinding
 {
     enum TKind { None, Item, Parameter, Variable, NoDeviceValue } Kind = None;
     int Param = -1;
-    int Command = -1;
+    QList<int> Commands;
     QString Reason;
 };
 
@@ -325,7 +325,7 @@ TBinding BindingOf(QWidget *aWidget)
     }
     if (!shownvalue::ShownVariable(aWidget).isEmpty()) {
         b.Kind = TBinding::Variable;
-        b.Command = shownvalue::ShownVariableCommand(aWidget);
+        b.Commands = shownvalue::ShownVariableCommands(aWidget);
         return b;
     }
     if (const QString reason = shownvalue::NoDeviceValueReason(aWidget); !reason.isEmpty()) {
@@ -372,7 +372,12 @@ bool ShowsNoValue(QWidget *aWidget)
     if (auto *box = qobject_cast<QCheckBox *>(aWidget))
         return box->checkState() == Qt::PartiallyChecked;
     const QString text = TextOf(aWidget).trimmed();
-    return text.isEmpty() || text == QLatin1String("-");
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return true;
+    // Several values, each with its caption ("TOT1: -, TOT2: -"): none of them shown.
+    static const QRegularExpression captions(QStringLiteral("[A-Za-z][A-Za-z0-9 ]*:"));
+    static const QRegularExpression noValues(QStringLiteral("^[-,; ]+$"));
+    return text.contains(QLatin1Char(':')) && noValues.match(QString(text).remove(captions)).hasMatch();
 }
 
 // Greyed: the control, or the row it is a part of, takes no input.
@@ -423,10 +428,18 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
         aFindings.Add("neither bound nor declared: " + where + shown);
         return;
     case TBinding::NoDeviceValue: return;
-    case TBinding::Variable:
-        if (!aParameterState && b.Command >= 0 && !aTruth.AnsweredCommands.count(b.Command) && !ShowsNoValue(aControl))
-            aFindings.Add("variable of command " + std::to_string(b.Command) + " not answered: " + where + shown);
+    case TBinding::Variable: {
+        if (aParameterState || b.Commands.isEmpty() || ShowsNoValue(aControl))
+            return;
+        std::string commands;
+        for (const int c : b.Commands) {
+            if (aTruth.AnsweredCommands.count(c))
+                return;
+            commands += (commands.empty() ? "" : "/") + std::to_string(c);
+        }
+        aFindings.Add("variable of command " + commands + " not answered: " + where + shown);
         return;
+    }
     case TBinding::Item:
     case TBinding::Parameter: break;
     }
