@@ -287,6 +287,7 @@ THARTOstLNG700_2WireMeasWForm::THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwn
     StatusStaticText = AddValueRow(tr("Status:"), "StatusStaticText");
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), this);
     ShowAllTempSensor_CheckBox->setObjectName(QStringLiteral("ShowAllTempSensor_CheckBox"));
+    shownvalue::ShowsNoDeviceValue(ShowAllTempSensor_CheckBox, QStringLiteral("shows or hides the sensors for the user"));
     MeasurementsLayout()->addWidget(ShowAllTempSensor_CheckBox);
     MeasurementsLayout()->addStretch(1);
 
