@@ -1,5 +1,6 @@
 #include "GenericMeasWForm.h"
 
+#include "ShownValue.h"
 #include "ChartColors.h"
 #include "Format.h"
 #include "HARTGeneric.h"
@@ -222,6 +223,8 @@ QGroupBox *TGenericMeasWFormGenGraphic::CreateMeasurementsGroup()
     PollingLed->setToolTip(tr("Polling status"));
     ShowDeviceInfoCheckBox = new QCheckBox(tr("Show Device info window"), strip);
     ShowDeviceStatusCheckBox = new QCheckBox(tr("Show Device Status window"), strip);
+    for (QCheckBox *box : {ShowDeviceInfoCheckBox, ShowDeviceStatusCheckBox})
+        shownvalue::ShowsNoDeviceValue(box, QStringLiteral("opens or closes a window of the user's"));
     connect(ShowDeviceInfoCheckBox, &QCheckBox::clicked, this, [this](bool On) { SetDeviceInfoBoxOn(On); });
     connect(ShowDeviceStatusCheckBox, &QCheckBox::clicked, this, [this](bool On) { SetDeviceStatusWinOn(On); });
     auto *stripLayout = new QHBoxLayout(strip);

@@ -3,6 +3,7 @@
 #include "BaseAStatusErrors.h"
 #include "Format.h"
 #include "RollOutSection.h"
+#include "ShownValue.h"
 #include "StatusBitCheckList.h"
 
 #include <QGridLayout>
@@ -107,6 +108,8 @@ TRollOutSection *TH7DevAStatusErrorFrame::AddByteRollOut(QWidget *aParent, const
     auto *value = new QLabel(QStringLiteral("-"), section->Content());
     value->setObjectName(QStringLiteral("ValueLabel%1").arg(aByteIndex));
     value->setProperty("tag", aByteIndex);
+    // The generic window reads it with command 48, a maker's window with its family's status read.
+    shownvalue::ShowsVariable(value, -1, QStringLiteral("additional status byte %1").arg(aByteIndex));
     section->ContentLayout()->addWidget(value);
     FValueLabels.insert(aByteIndex, value);
     if (!aBits.isEmpty())

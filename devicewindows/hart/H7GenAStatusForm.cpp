@@ -1,4 +1,5 @@
 #include "H7GenAStatusForm.h"
+#include "ShownValue.h"
 
 #include "H7DevAStatusErrorFrame.h"
 #include "RollOutSection.h"
@@ -18,6 +19,7 @@ TH7GenAStatusForm::TH7GenAStatusForm(QObject *AOwner, int32_t aNodeID, int32_t a
 
     FCollapseAll = new QCheckBox(tr("Collapse all"), this);
     FCollapseAll->setObjectName(QStringLiteral("CollapseAllCheckBox"));
+    shownvalue::ShowsNoDeviceValue(FCollapseAll, QStringLiteral("folds the window's lists for the user"));
     FRefreshButton = new QPushButton(tr("Refresh"), this);
     FRefreshButton->setObjectName(QStringLiteral("RefreshButton"));
     connect(FRefreshButton, &QPushButton::clicked, this, [this] { DoRefresh(); });

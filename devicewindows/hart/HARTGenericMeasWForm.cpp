@@ -5,6 +5,7 @@
 #include "HARTGenMBlock.h"
 #include "HARTGeneric.h"
 #include "HARTOstGenMBlock.h"
+#include "ShownValue.h"
 #include "WindowValueLabel.h"
 
 #include <QFormLayout>
@@ -93,6 +94,11 @@ THARTGenericMeasWForm::THARTGenericMeasWForm(THART_Generic *AOwner, int32_t MyNo
     form->addRow(tr("Secondary value:"), SecondaryValueLabel);
     form->addRow(tr("TV:"), TVValueLabel);
     form->addRow(tr("QV:"), QVValueLabel);
+    shownvalue::ShowsVariable(PrimaryValueLabel, {1, 3}, QStringLiteral("PV"));
+    shownvalue::ShowsVariable(CurrentValueLabel, {2, 3}, QStringLiteral("loop current"));
+    shownvalue::ShowsVariable(SecondaryValueLabel, {3}, QStringLiteral("SV"));
+    shownvalue::ShowsVariable(TVValueLabel, {3}, QStringLiteral("TV"));
+    shownvalue::ShowsVariable(QVValueLabel, {3}, QStringLiteral("QV"));
 }
 
 void THARTGenericMeasWForm::ShowDeviceStatusWinState(bool on)
@@ -173,6 +179,13 @@ THARTOstGenericMeasWForm::THARTOstGenericMeasWForm(THART_Generic *AOwner, int32_
     form->addRow(tr("Level %:"), bar);
     form->addRow(tr("Status:"), StatusValueLabel);
     form->addRow(QString(), TotaliserValueLabel);
+    shownvalue::ShowsVariable(PrimaryValueLabel, {1, 3, 128, 129}, QStringLiteral("PV"));
+    shownvalue::ShowsVariable(CurrentValueLabel, {2, 3, 128}, QStringLiteral("loop current"));
+    shownvalue::ShowsVariable(MeasModeValueLabel, {128, 129}, QStringLiteral("measurement mode"));
+    shownvalue::ShowsVariable(LevelValueLabel, {128, 129}, QStringLiteral("level"));
+    shownvalue::ShowsVariable(StatusValueLabel, {128, 129}, QStringLiteral("status"));
+    shownvalue::ShowsVariable(TotaliserValueLabel, {129}, QStringLiteral("TOT1, TOT2"));
+    shownvalue::ShowsVariable(RelayStateLabel, {128, 129}, QStringLiteral("relay state"));
 }
 
 void THARTOstGenericMeasWForm::RefreshPollingState(uint32_t p_state)

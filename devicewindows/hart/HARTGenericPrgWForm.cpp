@@ -19,6 +19,7 @@
 #include "ParamHolderComponent.h"
 #include "ParameterBatchOutcome.h"
 #include "ScreenFitScrollArea.h"
+#include "ShownValue.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -328,6 +329,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FDeviceIDWrGomb->setVisible(false);
     FDeviceIDWrGomb->setEnabled(false);
     addRow(tr("Device ID:"), FDeviceIDEdit, nullptr, FDeviceIDWrGomb);
+    shownvalue::ShowsVariable(FDeviceIDEdit, 0, QStringLiteral("device id"));
 
     FFinalAssNumEdit = MakeIntSpin(16777215);
     FFinalAssNumEdit->setObjectName(QStringLiteral("FinalAssNumEdit"));
@@ -344,6 +346,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     Filling([this] { HartPrgSetUnread(FFinalAssNumEdit); });
     FFinalAssNumWrGomb = MakeButton(tr("Write"), QStringLiteral("FinalAssNumWrGomb"), [this] { WrFinalAssNumClick(); });
     FFinalAssNumWrGomb->setEnabled(false);
+    shownvalue::ShowsVariable(FFinalAssNumEdit, 16, QStringLiteral("final assembly number"));
     addRow(tr("Final assembly number:"), FFinalAssNumEdit,
            MakeButton(tr("Read"), QStringLiteral("FinalAssNumRdGomb"), [this] { RdFinalAssNumClick(); }),
            FFinalAssNumWrGomb);
@@ -352,6 +355,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FPollingAddressEdit->setObjectName(QStringLiteral("PollingAddressEdit"));
     FPollingAddressEdit->SetCheckOptions(coCheckOnExit);
     FPollingAddressEdit->SetOnChange([this](QObject *) { DevSettingsEdited(dsg_PollingAddress); });
+    shownvalue::ShowsVariable(FPollingAddressEdit, 0, QStringLiteral("polling address"));
     addRow(tr("Polling Address:"), FPollingAddressEdit, nullptr,
            MakeButton(tr("Write"), QStringLiteral("PollingAddressWrGomb"), [this] { WrPollingAddressClick(); }));
 
@@ -373,6 +377,9 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FDateEdit->setDateRange(HartPrgFirstDate, HartPrgLastDate);
     FDateEdit->setCalendarPopup(true);
     connect(FDateEdit, &QDateEdit::dateChanged, this, [this] { DevSettingsEdited(dsg_Date); });
+    shownvalue::ShowsVariable(FTagEdit, 13, QStringLiteral("tag"));
+    shownvalue::ShowsVariable(FDescriptorEdit, 13, QStringLiteral("descriptor"));
+    shownvalue::ShowsVariable(FDateEdit, 13, QStringLiteral("date"));
     tagGrid->addWidget(new QLabel(tr("Tag:")), 0, 0);
     tagGrid->addWidget(FTagEdit, 0, 1);
     tagGrid->addWidget(new QLabel(tr("Descriptor:")), 1, 0);
@@ -392,6 +399,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FMessageEdit->setMaxLength(32);
     FMessageEdit->setValidator(new THartPackedASCIIValidator(FMessageEdit));
     connect(FMessageEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_Message); });
+    shownvalue::ShowsVariable(FMessageEdit, 12, QStringLiteral("message"));
     messageGrid->addWidget(new QLabel(tr("Message:")), 0, 0);
     messageGrid->addWidget(FMessageEdit, 0, 1);
     messageGrid->addWidget(MakeButton(tr("Read"), QStringLiteral("MessageRdGomb"), [this] { RdMessageClick(); }), 0, 2);
@@ -405,6 +413,7 @@ QWidget *THARTGenericPrgWForm::BuildIdentificationPage(QWidget *aPage)
     FLongTagEdit->setObjectName(QStringLiteral("LongTagEdit"));
     FLongTagEdit->setMaxLength(32);
     connect(FLongTagEdit, &QLineEdit::textChanged, this, [this] { DevSettingsEdited(dsg_LongTag); });
+    shownvalue::ShowsVariable(FLongTagEdit, 20, QStringLiteral("long tag"));
     longTagGrid->addWidget(new QLabel(tr("Long Tag:")), 0, 0);
     longTagGrid->addWidget(FLongTagEdit, 0, 1);
     longTagGrid->addWidget(MakeButton(tr("Read"), QStringLiteral("LongTagRdGomb"), [this] { RdLongTagClick(); }), 0, 2);
@@ -434,6 +443,7 @@ QWidget *THARTGenericPrgWForm::BuildSensorInfoPage(QWidget *aPage)
         FSensorLabels[size_t(i)] = HartPrgValueLabel(box);
         FSensorLabels[size_t(i)]->setObjectName(QStringLiteral("SensorLabel%1").arg(i));
         FSensorLabels[size_t(i)]->setText(QStringLiteral("-"));
+        shownvalue::ShowsVariable(FSensorLabels[size_t(i)], 14, captions[i]);
         form->addRow(captions[i], FSensorLabels[size_t(i)]);
     }
     auto *buttons = new QHBoxLayout;
@@ -472,6 +482,10 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     FLowerRangeUnit = new QLabel;
     FLowerRangeUnit->setObjectName(QStringLiteral("LowerRangeUnit"));
     FLowerRangeUnit->setMinimumWidth(50);
+    shownvalue::ShowsVariable(FUpperRangeEdit, 15, QStringLiteral("upper range value"));
+    shownvalue::ShowsVariable(FLowerRangeEdit, 15, QStringLiteral("lower range value"));
+    shownvalue::ShowsVariable(FUpperRangeUnit, 15, QStringLiteral("range unit"));
+    shownvalue::ShowsVariable(FLowerRangeUnit, 15, QStringLiteral("range unit"));
     rangeGrid->addWidget(new QLabel(tr("Upper range value:")), 0, 0);
     rangeGrid->addWidget(FUpperRangeEdit, 0, 1);
     rangeGrid->addWidget(FUpperRangeUnit, 0, 2);
@@ -499,6 +513,7 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
         FOutputLabels[size_t(i)] = HartPrgValueLabel(output);
         FOutputLabels[size_t(i)]->setObjectName(QStringLiteral("OutputLabel%1").arg(i));
         FOutputLabels[size_t(i)]->setText(QStringLiteral("-"));
+        shownvalue::ShowsVariable(FOutputLabels[size_t(i)], 15, captions[i]);
         outputForm->addRow(captions[i], FOutputLabels[size_t(i)]);
     }
     auto *outputButtons = new QHBoxLayout;
@@ -524,7 +539,10 @@ QWidget *THARTGenericPrgWForm::BuildOutputAndPVPage(QWidget *aPage)
     });
     dampingLayout->addWidget(new QLabel(tr("Damping time:")));
     dampingLayout->addWidget(FDampingEdit);
-    dampingLayout->addWidget(new QLabel(tr("sec")));
+    shownvalue::ShowsVariable(FDampingEdit, 15, QStringLiteral("damping"));
+    auto *seconds = new QLabel(tr("sec"));
+    shownvalue::ShowsNoDeviceValue(seconds, QStringLiteral("the damping travels in seconds"));
+    dampingLayout->addWidget(seconds);
     FDampingWrGomb = MakeButton(tr("Write"), QStringLiteral("DampingWrGomb"), [this] { WrDampingClick(); });
     dampingLayout->addWidget(FDampingWrGomb);
     dampingLayout->addStretch();
@@ -588,6 +606,11 @@ QWidget *THARTGenericPrgWForm::BuildCalibrationPage(QWidget *aPage)
     FTrimZeroWrGomb->setEnabled(false);
     FTrimSpanWrGomb->setEnabled(false);
     grid->setColumnStretch(5, 1);
+    for (TMySpinEdit *edit : {FFixCurrentEdit, FTrimZeroEdit, FTrimSpanEdit})
+        shownvalue::ShowsNoDeviceValue(edit, QStringLiteral("a current the user types to send; the device gives none back"));
+    for (QLabel *unit : trim->findChildren<QLabel *>())
+        if (unit->text() == tr("mA"))
+            shownvalue::ShowsNoDeviceValue(unit, QStringLiteral("the loop current travels in mA"));
     auto *layout = new QVBoxLayout(aPage);
     layout->addWidget(trim);
     layout->addStretch();

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "HARTGenAStatusErrors.h"
+#include "ShownValue.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,6 +15,8 @@ QLabel *H5ValueLabel(QWidget *aParent, int aTag, const QString &aName)
     auto *label = new QLabel(QStringLiteral("-"), aParent);
     label->setObjectName(aName);
     label->setProperty("tag", aTag);
+    // Filled from the device's additional status: command 48, or a maker family's status read.
+    shownvalue::ShowsVariable(label, -1, aName);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")));
     return label;
 }

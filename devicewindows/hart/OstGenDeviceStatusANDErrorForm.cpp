@@ -1,4 +1,5 @@
 #include "OstGenDeviceStatusANDErrorForm.h"
+#include "ShownValue.h"
 
 #include "BaseAStatusErrors.h"
 #include "H7DevAStatusErrorFrame.h"
@@ -66,6 +67,7 @@ TOstGenDeviceStatusANDErrorForm::TOstGenDeviceStatusANDErrorForm(QObject *AOwner
 
     FCollapseAll = new QCheckBox(tr("Collapse all"), this);
     FCollapseAll->setObjectName(QStringLiteral("CollapseAllCheckBox"));
+    shownvalue::ShowsNoDeviceValue(FCollapseAll, QStringLiteral("folds the window's lists for the user"));
     FRefreshButton = new QPushButton(tr("Refresh"), this);
     FRefreshButton->setObjectName(QStringLiteral("RefreshButton"));
     connect(FRefreshButton, &QPushButton::clicked, this, [this] { DoRefresh(); });

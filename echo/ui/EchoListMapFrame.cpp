@@ -8,6 +8,7 @@
 #include "EchoMapItems.h"
 #include "MySpinEdit.h"
 #include "SaveFileChoice.h"
+#include "ShownValue.h"
 #include "TimeOutMsgForms.h"
 
 #include <QAction>
@@ -94,6 +95,7 @@ namespace {
 QCheckBox *EchoFrameBoundCheckBox(QAction *action, QWidget *parent)
 {
     auto *box = new QCheckBox(action->text(), parent);
+    shownvalue::ShowsNoDeviceValue(box, QStringLiteral("a switch of the echo window's own"));
     auto sync = [box, action] {
         box->setChecked(action->isChecked());
         box->setEnabled(action->isEnabled());
@@ -197,6 +199,8 @@ QWidget *TEchoListMapFrame::BuildControlColumn()
     FPeriodEdit->SetValue(3);
     FPeriodEdit->setToolTip(tr("Refresh time in seconds"));
     FPeriodUnitLabel = new QLabel(tr("sec"), control);
+    shownvalue::ShowsNoDeviceValue(FPeriodEdit, QStringLiteral("the user's period of the echo map's refresh"));
+    shownvalue::ShowsNoDeviceValue(FPeriodUnitLabel, QStringLiteral("the unit of the user's refresh period"));
     period->addWidget(FPeriodEdit, 1);
     period->addWidget(FPeriodUnitLabel);
     c->addLayout(period);

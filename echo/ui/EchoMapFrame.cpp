@@ -6,6 +6,7 @@
 #include "EchomapSaveAndLoader.h"
 #include "MySpinEdit.h"
 #include "SaveFileChoice.h"
+#include "ShownValue.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -190,6 +191,9 @@ QWidget *TEchoMapFrame::BuildControlColumn()
     FPeriodEdit->SetValue(10);
     FPeriodEdit->setToolTip(tr("Refresh time in seconds"));
     FPeriodLabel = new QLabel(tr("sec"), echo);
+    shownvalue::ShowsNoDeviceValue(FAutoRefresh, QStringLiteral("a switch of the echo window's own"));
+    shownvalue::ShowsNoDeviceValue(FPeriodEdit, QStringLiteral("the user's period of the echo map's refresh"));
+    shownvalue::ShowsNoDeviceValue(FPeriodLabel, QStringLiteral("the unit of the user's refresh period"));
     auto *period = new QHBoxLayout;
     period->addWidget(FPeriodEdit);
     period->addWidget(FPeriodLabel);

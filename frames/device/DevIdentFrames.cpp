@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "MyBaseEdit.h"
 #include "MySpinEdit.h"
+#include "ShownValue.h"
 
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -49,6 +50,7 @@ TDevIDAndInfo_Frame::TDevIDAndInfo_Frame(QWidget *parent) : QWidget(parent)
     messageLayout->addWidget(new QLabel(tr("Message:"), messageGroup));
     messageLayout->addWidget(FMessage, 1);
     messageLayout->addWidget(FReadMessage);
+    shownvalue::ShowsVariable(FMessage, 12, QStringLiteral("message"));
     layout->addWidget(messageGroup);
 
     FLongTagGroup = new QGroupBox(this);
@@ -58,6 +60,7 @@ TDevIDAndInfo_Frame::TDevIDAndInfo_Frame(QWidget *parent) : QWidget(parent)
     auto *longLayout = new QHBoxLayout(FLongTagGroup);
     longLayout->addWidget(new QLabel(tr("Long Tag:"), FLongTagGroup));
     longLayout->addWidget(FLongTag, 1);
+    shownvalue::ShowsVariable(FLongTag, 20, QStringLiteral("long tag"));
     longLayout->addWidget(FReadLongTag);
     layout->addWidget(FLongTagGroup);
     layout->addStretch();
@@ -97,6 +100,7 @@ QGroupBox *TDevIDAndInfo_Frame::BuildAddressGroup()
     FAddress->SetCheckMinValue(true);
     FAddress->SetCheckMaxValue(true);
     FAddress->setMinimumWidth(60);
+    shownvalue::ShowsVariable(FAddress, 0, QStringLiteral("polling address"));
     auto *row = new QHBoxLayout(group);
     row->addWidget(new QLabel(tr("Device Short HART Address:"), group));
     row->addWidget(FAddress);
@@ -123,6 +127,9 @@ QGroupBox *TDevIDAndInfo_Frame::BuildTagGroup()
     grid->addWidget(new QLabel(tr("Date:"), group), 2, 0);
     grid->addWidget(FDate, 2, 1);
     grid->addWidget(FReadTag, 2, 2);
+    shownvalue::ShowsVariable(FTag, 13, QStringLiteral("tag"));
+    shownvalue::ShowsVariable(FDescriptor, 13, QStringLiteral("descriptor"));
+    shownvalue::ShowsVariable(FDate, 13, QStringLiteral("date"));
     grid->setColumnStretch(1, 1);
     return group;
 }
@@ -199,6 +206,10 @@ TDeviceInfoBox::TDeviceInfoBox(QWidget *parent) : QWidget(parent)
     FDateText->setObjectName(QStringLiteral("DeviceDate_StaticText"));
     FHWText->setObjectName(QStringLiteral("DeviceHWVer_StaticText"));
     FSWText->setObjectName(QStringLiteral("DeviceSWFWVer_StaticText"));
+    shownvalue::ShowsVariable(FNameText, 0, QStringLiteral("device type"));
+    shownvalue::ShowsVariable(FManufacturerText, 0, QStringLiteral("manufacturer"));
+    shownvalue::ShowsVariable(FSerialText, 0, QStringLiteral("device id"));
+    shownvalue::ShowsVariable(FDateText, 13, QStringLiteral("date"));
     auto *imageGroup = new QGroupBox(this);
     imageGroup->setObjectName(QStringLiteral("Image_GroupBox"));
     FImage = new QLabel(imageGroup);

@@ -2,6 +2,7 @@
 
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "ShownValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr const char *ShownParameterProperty = "shownParameter";
 constexpr const char *GreyedNotHeldProperty = "greyedNotHeld";
 
 // Eats the clicks and keys of a box shown partly checked as not read; once a fill has
@@ -200,15 +200,12 @@ TMySpinEdit *AddLengthRow(QFormLayout *aForm, const QString &aCaption, const cha
 
 void ShowsParameter(QWidget *aControl, int aParamNumber)
 {
-    if (aControl)
-        aControl->setProperty(ShownParameterProperty, aParamNumber);
+    shownvalue::ShowsParameter(aControl, aParamNumber);
 }
 
 int ShownParameter(const QWidget *aControl)
 {
-    bool ok = false;
-    const int number = aControl->property(ShownParameterProperty).toInt(&ok);
-    return ok ? number : -1;
+    return shownvalue::ShownParameter(aControl);
 }
 
 void ShowNotRead(QWidget *aControl)

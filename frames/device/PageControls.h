@@ -41,7 +41,8 @@ TMySpinEdit *AddLengthRow(QFormLayout *aForm, const QString &aCaption, const cha
 
 // A control of a device window's own pages that shows a parameter (its value, or a digit
 // of it): after a read that ended early without the parameter, the window shows it as
-// not read until a fill puts a value in again.
+// not read until a fill puts a value in again (shownvalue::ShowsParameter, which every
+// device window reads).
 void ShowsParameter(QWidget *aControl, int aParamNumber);
 // The parameter the control shows; -1: none.
 int ShownParameter(const QWidget *aControl);

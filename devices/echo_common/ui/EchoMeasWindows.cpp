@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "HARTOstGeneric.h"
 #include "HARTOstGenMBlock.h"
+#include "ShownValue.h"
 #include "WindowValueLabel.h"
 
 #include <QFormLayout>
@@ -82,6 +83,19 @@ TEchoTransmitterMeasWForm::TEchoTransmitterMeasWForm(THART_Generic *AOwner, int3
         lowerForm->addRow(tr("Status:"), ERStatusStaticText);
     }
     MeasurementsLayout()->addStretch(1);
+
+    // The answers that bring them: the standard reads, the maker's records, the extended
+    // variables.
+    const std::initializer_list<int> records = {128, 129, 141};
+    shownvalue::ShowsVariable(PrimaryValueStaticText, {1, 3, 128, 129, 141}, QStringLiteral("PV"));
+    shownvalue::ShowsVariable(CurrentValueStaticText, {2, 3, 128, 141}, QStringLiteral("loop current"));
+    shownvalue::ShowsVariable(MeasurementModeStaticText, records, QStringLiteral("measurement mode"));
+    shownvalue::ShowsVariable(LevelValueStaticText, records, QStringLiteral("level"));
+    shownvalue::ShowsVariable(TOT1TOT2StaticText, {129, 141}, QStringLiteral("TOT1, TOT2"));
+    shownvalue::ShowsVariable(ERStatusStaticText, records, QStringLiteral("status"));
+    shownvalue::ShowsVariable(RelayStateLabel, records, QStringLiteral("relay state"));
+    if (SecondaryValueStaticText)
+        shownvalue::ShowsVariable(SecondaryValueStaticText, {3, 141}, QStringLiteral("SV"));
 
     if (aLook.SimulationNotice) {
         BlinkingTimer = new QTimer(this);

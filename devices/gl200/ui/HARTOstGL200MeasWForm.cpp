@@ -3,6 +3,7 @@
 #include "ChartColors.h"
 #include "Format.h"
 #include "HARTOstGL200.h"
+#include "ShownValue.h"
 #include "WindowValueLabel.h"
 
 #include <QFormLayout>
@@ -36,6 +37,11 @@ THARTOstGL200MeasWForm::THARTOstGL200MeasWForm(THART_Generic *AOwner, int32_t My
     form->addRow(tr("Volume:"), TVStaticText);
     form->addRow(tr("Ullage volume:"), QVStaticText);
     form->addRow(tr("Status:"), StatusStaticText);
+    shownvalue::ShowsVariable(PrimaryValueStaticText, {1, 3}, QStringLiteral("PV"));
+    shownvalue::ShowsVariable(CurrentValueStaticText, {2, 3}, QStringLiteral("loop current"));
+    shownvalue::ShowsVariable(SECVALStaticText, {3}, QStringLiteral("SV"));
+    shownvalue::ShowsVariable(TVStaticText, {3}, QStringLiteral("TV"));
+    shownvalue::ShowsVariable(QVStaticText, {3}, QStringLiteral("QV"));
 }
 
 void THARTOstGL200MeasWForm::SetPrimaryValueColor(TColor aColor)
@@ -53,11 +59,20 @@ void THARTOstGL200MeasWForm::UpdateMeasValueInWindow()
     const auto *engine = qobject_cast<const THART_OstGL200 *>(OwnerEngine());
     if (const THART_GenericMeasBlock *block = engine ? engine->MeasBlock() : nullptr) {
         const TFormatSettings fs = TFormatSettings::Current();
-        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
-        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
-        SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs));
-        TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs));
-        QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs));
+        // "-" until an answer has given the value: the cycle's first answer (the additional
+        // status) carries none; SV, TV and QV only as far as command 3's answer carried them.
+        const QString none = QStringLiteral("-");
+        const int carried = block->PVCame() ? block->VariablesOfCmd3() : 0;
+        PrimaryValueStaticText->setText(
+            block->PVCame() ? Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs) : none);
+        CurrentValueStaticText->setText(
+            block->CurrentCame() ? Format(QStringLiteral("%f mA"), {block->Current()}, fs) : none);
+        SECVALStaticText->setText(
+            carried >= 2 ? Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs) : none);
+        TVStaticText->setText(carried >= 3 ? Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs)
+                                           : none);
+        QVStaticText->setText(carried >= 4 ? Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs)
+                                           : none);
     }
     QString status;
     const TAdditionalTransmitterStatusAndErrorGL200 *holder =

@@ -18,6 +18,7 @@
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "OscilloscopeForm.h"
 #include "SetSecurityPSWForms.h"
+#include "ShownValue.h"
 #include "StringHolder.h"
 #include "TankFlowFrames.h"
 #include "TimerProgressForm.h"
@@ -107,6 +108,79 @@ THARTOstGL200PrgWForm::THARTOstGL200PrgWForm(THART_Generic *AOwner, TParameterHo
 
 THART_OstGL200 *THARTOstGL200PrgWForm::GL200Engine() const { return qobject_cast<THART_OstGL200 *>(Engine()); }
 
+namespace {
+
+// What the controls of the GL200's pages show: the parameter each is filled from and
+// written to, by the control's name within its frame.
+struct TGL200Shown
+{
+    const char *Name;
+    int Param;
+};
+
+void BindGL200Frame(QWidget *aFrame, std::initializer_list<TGL200Shown> aControls)
+{
+    for (const TGL200Shown &c : aControls)
+        for (QWidget *w : aFrame->findChildren<QWidget *>(QString::fromLatin1(c.Name)))
+            shownvalue::ShowsParameter(w, c.Param);
+}
+
+void DeclareGL200Frame(QWidget *aFrame, std::initializer_list<const char *> aNames, const QString &aReason)
+{
+    for (const char *name : aNames)
+        for (QWidget *w : aFrame->findChildren<QWidget *>(QString::fromLatin1(name)))
+            shownvalue::ShowsNoDeviceValue(w, aReason);
+}
+
+} // namespace
+
+void THARTOstGL200PrgWForm::BindShownParameters()
+{
+    using namespace gl200;
+    BindGL200Frame(FApplicationFrm, {{"CalculationSystem_ComboBox", PEngineeringSystem},
+                                     {"EngineeringUnits_ComboBox", PLengthUnit},
+                                     {"OperatingMode_ComboBox", PApplicationType},
+                                     {"VolumeUnit_ComboBox", PVolumeUnit},
+                                     {"OptionalUnitName_Edit", POptionalUnitName},
+                                     {"OptionalUnitFactor_SpinEdit", POptionalUnitFactor}});
+    DeclareGL200Frame(FApplicationFrm, {"FactorUnitLabel"}, QStringLiteral("the factor's fixed unit"));
+    // The lengths' unit labels show the length unit.
+    BindGL200Frame(FMeasureConfigFrm, {{"TankHeight_SpinEdit", PTankHeight},
+                                       {"DeadZone_SpinEdit", PDeadZone},
+                                       {"ProbeLength_SpinEdit", PProbeLength},
+                                       {"DetectionDelay_SpinEdit", PDetectionDelay},
+                                       {"UnitLabel", PLengthUnit}});
+    // The 4 and 20 mA values' unit is the length unit, or in a volume mode the volume unit.
+    BindGL200Frame(FOutputsFrm, {{"CurrentGeneratorMode_ComboBox", PCurrentOutputMode},
+                                 {"ErrorIndication_ComboBox", PCurrentOutputErrorMode},
+                                 {"ErrorDelay_ComboBox", PErrorDelay},
+                                 {"VolumeUnit_ComboBox", PVolumeUnit},
+                                 {"OutputValueFor4mA_SpinEdit", PValueFor4mA},
+                                 {"OutputValueFor20mA_SpinEdit", PValueFor20mA},
+                                 {"Unit4mALabel", PLengthUnit},
+                                 {"Unit20mALabel", PLengthUnit}});
+    BindGL200Frame(FMeasureOptimalizeFrm, {{"Damping_SpinEdit", PDampingTime},
+                                           {"InputDistance_SpinEdit", PInputDistance},
+                                           {"ThresholdValue_SpinEdit", PThresholdAmplitude},
+                                           {"ThresholdDistance_SpinEdit", PThresholdDistance},
+                                           {"PulseGain_SpinEdit", PLevelPulseGain},
+                                           {"PulseAmplitude_SpinEdit", PLevelPulseAmplitude},
+                                           {"InputDistanceUnitLabel", PLengthUnit},
+                                           {"ThresholdDistanceUnitLabel", PLengthUnit}});
+    DeclareGL200Frame(FMeasureOptimalizeFrm, {"MvLabel", "VLabel", "SecLabel"}, QStringLiteral("the value's fixed unit"));
+    // Linear or volume output, as the output mode says.
+    BindGL200Frame(FVMTFrm, {{"Linearizalas_ComboBox", PCurrentOutputMode}});
+    shownvalue::ShowsParameter(FVersionEdit, PVersionNumber);
+    shownvalue::ShowsParameter(FSerialEdit, PSerialNumber);
+    shownvalue::ShowsParameter(FNomenclatureEdit, PNomenclatureNumber);
+    shownvalue::ShowsParameter(FCheckSumEdit, PChecksum);
+    shownvalue::ShowsParameter(FProbeTypeCombo, PCustomerProbeType);
+    shownvalue::ShowsParameter(FProbeLengthEdit, PProbeLengthFound);
+    for (QCheckBox *box : {FResetUserCB, FResetFactoryCB})
+        shownvalue::ShowsNoDeviceValue(box, QStringLiteral("what the user chooses to reset"));
+    shownvalue::ShowsNoDeviceValue(FAutoRefreshCB, QStringLiteral("whether the window reads again after a reset, the user's choice"));
+}
+
 void THARTOstGL200PrgWForm::BuildGL200Pages()
 {
     Page(pg_Device)->setWindowTitle(tr("Device (GL200 - QuillonVANE)"));
@@ -143,6 +217,7 @@ void THARTOstGL200PrgWForm::BuildGL200Pages()
     FOutputsFrm->SetMeresModNum(MeasureModeCount);
     FOutputsFrm->SetMeresiModAndMeasureUnitItemsTable(&FMeasureModAndME);
     BuildSpecialPage();
+    BindShownParameters();
     FOscilloscopeGomb = NamedButton(tr("Oscilloscope"), "OscilloscopeGomb", FBottomButtons);
     if (FBottomButtons && FBottomButtons->layout())
         FBottomButtons->layout()->addWidget(FOscilloscopeGomb);

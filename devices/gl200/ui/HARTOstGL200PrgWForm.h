@@ -154,6 +154,8 @@ protected:
 private:
     void BuildGL200Pages();
     void BuildSpecialPage();
+    // Says for every control of the pages which parameter it shows (or that it shows none).
+    void BindShownParameters();
     void BindFrames();
     void BindVMTFrame();
     void ShowPage(QWidget *aPage);

@@ -2,6 +2,7 @@
 
 #include "GL200AdditionalStatus.h"
 #include "RollOutSection.h"
+#include "ShownValue.h"
 #include "StatusBitCheckList.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@ TOstGL200DeviceStatusANDErrorForm::TOstGL200DeviceStatusANDErrorForm(QObject *AO
 {
     FCollapseAll = new QCheckBox(tr("Collapse all"), this);
     FCollapseAll->setObjectName(QStringLiteral("CollapseAllCheckBox"));
+    shownvalue::ShowsNoDeviceValue(FCollapseAll, QStringLiteral("folds the window's lists for the user"));
     FCollapseAllLogic = std::make_unique<TRollOutCollapseAll>(FCollapseAll, this);
     FCollapseAllLogic->OnAfterChange = [this](TRollOutSection *aSection) {
         SetRollOutColor(int(FRollOuts.indexOf(aSection)));

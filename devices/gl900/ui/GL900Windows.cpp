@@ -46,9 +46,11 @@ void THARTOstGL900MeasWForm::UpdateMeasValueInWindow()
     if (!block)
         return;
     const TFormatSettings fs = TFormatSettings::Current();
-    SecondaryValueStaticText->setText(SecondaryValueText(*block, fs));
+    // The SV comes with the PV (command 3 carrying it, or the extended variables).
+    const bool svCame = block->PVCame() && block->VariablesOfCmd3() >= 2;
+    SecondaryValueStaticText->setText(svCame ? SecondaryValueText(*block, fs) : QStringLiteral("-"));
     QPalette palette = SecondaryValueStaticText->palette();
-    if (block->SV_Valid()) {
+    if (!svCame || block->SV_Valid()) {
         SecondaryValueStaticText->setToolTip(QString());
         palette.setColor(QPalette::Window, this->palette().color(QPalette::Window));
     } else {

@@ -18,6 +18,7 @@
 #include "ParameterHolder.h"
 #include "StatusBitCheckList.h"
 #include "StringHolder.h"
+#include "ShownValue.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -75,6 +76,10 @@ THARTOstLNG700PrgWForm::THARTOstLNG700PrgWForm(THART_Generic *AOwner, TParameter
     FApplicationFrm = new TApplication_Frame_LNG700_2Wire(page);
     // Mode and unit system are fixed; the unit is digit 1 of P2.
     pagecontrols::ShowsParameter(FApplicationFrm->EngineeringUnits_ComboBox(), 2);
+    shownvalue::ShowsNoDeviceValue(FApplicationFrm->CalculationSystem_ComboBox(),
+                                   QStringLiteral("the family's one calculation system"));
+    shownvalue::ShowsNoDeviceValue(FApplicationFrm->OperatingMode_ComboBox(),
+                                   QStringLiteral("the family's one measurement (temperature)"));
     Lng700PageWith(page, FApplicationFrm);
     if (aMeasureConfigPage) {
         page = AddBasicPage(tr("Measurement Configuration"));
@@ -282,6 +287,7 @@ THARTOstLNG700_2WireMeasWForm::THARTOstLNG700_2WireMeasWForm(THART_Generic *AOwn
     StatusStaticText = AddValueRow(tr("Status:"), "StatusStaticText");
     ShowAllTempSensor_CheckBox = new QCheckBox(tr("Show all sensors"), this);
     ShowAllTempSensor_CheckBox->setObjectName(QStringLiteral("ShowAllTempSensor_CheckBox"));
+    shownvalue::ShowsNoDeviceValue(ShowAllTempSensor_CheckBox, QStringLiteral("shows or hides the sensors for the user"));
     MeasurementsLayout()->addWidget(ShowAllTempSensor_CheckBox);
     MeasurementsLayout()->addStretch(1);
 

@@ -3,11 +3,18 @@
 #include "DateTimeUtils.h"
 #include "Format.h"
 #include "HARTOstGenMBlock.h"
+#include "ShownValue.h"
 #include "WindowValueLabel.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+// The answers that carry measured values in the families of these windows: the standard
+// reads, the maker's records, the extended variables.
+constexpr std::initializer_list<int> CompactMeasCommands = {1, 2, 3, 128, 129, 141};
+} // namespace
 
 THARTOstCompactMeasWForm::THARTOstCompactMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
                                                    int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight,
@@ -22,6 +29,7 @@ THARTOstCompactMeasWForm::THARTOstCompactMeasWForm(THART_Generic *AOwner, int32_
     MeasurementsLayout()->addWidget(fields);
     if (aLook.AtTop)
         MeasurementsLayout()->addStretch(1);
+    shownvalue::ShowsVariable(RelayStateLabel, CompactMeasCommands, QStringLiteral("relay state"));
 }
 
 THARTOstCompactMeasWForm::THARTOstCompactMeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
@@ -34,6 +42,9 @@ QLabel *THARTOstCompactMeasWForm::AddValueRow(const QString &aCaption, const cha
 {
     QLabel *field = WindowValueLabel(this, aName, aBold);
     FRows->addRow(aCaption, field);
+    QString variable = aCaption;
+    variable.remove(QLatin1Char(':'));
+    shownvalue::ShowsVariable(field, CompactMeasCommands, variable);
     return field;
 }
 
@@ -50,7 +61,10 @@ void THARTOstCompactMeasWForm::UpdateMeasValueInWindow()
     if (const THART_OstGenericMeasBlock *block = MeasValuesBlock()) {
         const TFormatSettings fs = TFormatSettings::Current();
         LastUpdateValueLabel->setText(FormatDateTime(QStringLiteral("hh:nn:ss"), Now(), fs));
-        ShowMeasValues(*block, fs);
+        // The fields keep their "-" until an answer has given a measured value: the window
+        // also refreshes after answers that carry none.
+        if (block->PVCame() || block->CurrentCame() || block->ESCame())
+            ShowMeasValues(*block, fs);
     }
     DoAfterMeasValueUpdate();
 }

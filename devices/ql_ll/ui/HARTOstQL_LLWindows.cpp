@@ -199,8 +199,11 @@ void THARTOstQL_LLMeasWForm::UpdateMeasValueInWindow()
         return;
     const TFormatSettings fs = TFormatSettings::Current();
     const QString pv = engine->Family() == TQL_LLFamily::LL_LF ? QStringLiteral("%0.1f %s") : QStringLiteral("%0.3f %s");
-    PrimaryValueLabel->setText(Format(pv, {block->PV(), block->PVUnit()}, fs));
-    CurrentValueLabel->setText(Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs));
+    // "-" until an answer has given the value: the maker's record may come first.
+    const QString none = QStringLiteral("-");
+    PrimaryValueLabel->setText(block->PVCame() ? Format(pv, {block->PV(), block->PVUnit()}, fs) : none);
+    CurrentValueLabel->setText(
+        block->CurrentCame() ? Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs) : none);
 }
 
 // ================================================================ trend window

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "HARTOstWMZ4xx.h"
+#include "ShownValue.h"
 
 #include <QLabel>
 
@@ -36,6 +37,11 @@ THARTOstWMZ4xxMeasWForm::THARTOstWMZ4xxMeasWForm(THART_Generic *AOwner, int32_t 
     SECVALStaticText = AddValueRow(tr("Secondary value:"), "SECVALStaticText", true);
     TVStaticText = AddValueRow(tr("TV:"), "TVStaticText", true);
     QVStaticText = AddValueRow(tr("QV:"), "QVStaticText", true);
+    shownvalue::ShowsVariable(PrimaryValueStaticText, {1, 3}, QStringLiteral("PV"));
+    shownvalue::ShowsVariable(CurrentValueStaticText, {2, 3}, QStringLiteral("loop current"));
+    shownvalue::ShowsVariable(SECVALStaticText, {3}, QStringLiteral("SV"));
+    shownvalue::ShowsVariable(TVStaticText, {3}, QStringLiteral("TV"));
+    shownvalue::ShowsVariable(QVStaticText, {3}, QStringLiteral("QV"));
 }
 
 const THART_OstGenericMeasBlock *THARTOstWMZ4xxMeasWForm::MeasValuesBlock() const
@@ -46,12 +52,20 @@ const THART_OstGenericMeasBlock *THARTOstWMZ4xxMeasWForm::MeasValuesBlock() cons
 
 void THARTOstWMZ4xxMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
 {
-    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.PV(), aBlock.PVUnit()}, aFs));
+    // The cycle reads the current (command 2) before the variables (command 3): each field
+    // keeps "-" until its answer came, SV, TV and QV as far as command 3's answer carried them.
+    const QString none = QStringLiteral("-");
+    const int carried = aBlock.PVCame() ? aBlock.VariablesOfCmd3() : 0;
+    PrimaryValueStaticText->setText(
+        aBlock.PVCame() ? Format(QStringLiteral("%0.3f %s"), {aBlock.PV(), aBlock.PVUnit()}, aFs) : none);
     CurrentValueStaticText->setText(
-        Format(QStringLiteral("%f mA, %f %%"), {aBlock.Current(), aBlock.Percent()}, aFs));
-    SECVALStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.SV(), aBlock.SVUnit()}, aFs));
-    TVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.TV(), aBlock.TVUnit()}, aFs));
-    QVStaticText->setText(Format(QStringLiteral("%0.3f %s"), {aBlock.QV(), aBlock.QVUnit()}, aFs));
+        aBlock.CurrentCame() ? Format(QStringLiteral("%f mA, %f %%"), {aBlock.Current(), aBlock.Percent()}, aFs) : none);
+    SECVALStaticText->setText(
+        carried >= 2 ? Format(QStringLiteral("%0.3f %s"), {aBlock.SV(), aBlock.SVUnit()}, aFs) : none);
+    TVStaticText->setText(carried >= 3 ? Format(QStringLiteral("%0.3f %s"), {aBlock.TV(), aBlock.TVUnit()}, aFs)
+                                       : none);
+    QVStaticText->setText(carried >= 4 ? Format(QStringLiteral("%0.3f %s"), {aBlock.QV(), aBlock.QVUnit()}, aFs)
+                                       : none);
 }
 
 // ================================================================ trend window

@@ -12,6 +12,7 @@
 #include "WVxxxxFrames.h"
 
 #include "Chart.h"
+#include "ShownValue.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -92,6 +93,13 @@ void THARTOstWxxxxxPrgWForm::Init()
     // Mode and unit system are fixed; only some members read the unit.
     if (FMember.ReadsEngineeringUnit)
         pagecontrols::ShowsParameter(ApplicationFrm->EngineeringUnits_ComboBox(), ParUnits);
+    else
+        shownvalue::ShowsNoDeviceValue(ApplicationFrm->EngineeringUnits_ComboBox(),
+                                       QStringLiteral("the member's one unit, from its device type"));
+    shownvalue::ShowsNoDeviceValue(ApplicationFrm->CalculationSystem_ComboBox(),
+                                   QStringLiteral("the family's one calculation system"));
+    shownvalue::ShowsNoDeviceValue(ApplicationFrm->OperatingMode_ComboBox(),
+                                   QStringLiteral("the member's one measurement, from its device type"));
     OutputsFrm = new TOutputsFrame_WVxxxx(OutputsPage);
     MeasureOptimalizeFrm = FMember.PressureAndSalinity
                                ? CreateDeviceFrame<TMeasureOptimalizeFrame_WVQ600>(MeasureOptimalizePage)

@@ -90,7 +90,15 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     // by the device's row: its next opening must show the same.
     std::map<int, std::map<QString, std::pair<QString, QString>>> ReadShown;
 
-    QString ExampleFile() const { return QDir(ExamplesFolder()).filePath(QString::fromStdString(GetParam())); }
+    // The example file's name: the test's parameter, or its part after a '|' where the
+    // parameter names a case of the file before it ("after1|t400.json").
+    std::string ExampleFileName() const
+    {
+        const std::string &p = GetParam();
+        const size_t bar = p.find('|');
+        return bar == std::string::npos ? p : p.substr(bar + 1);
+    }
+    QString ExampleFile() const { return QDir(ExamplesFolder()).filePath(QString::fromStdString(ExampleFileName())); }
 
     // The top-level windows shown now.
     std::set<QWidget *> Shown() const
@@ -152,7 +160,7 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     }
     std::string Name(const TExampleDevice &aDevice) const
     {
-        return GetParam() + " " + aDevice.Tag.toStdString() + " @" + std::to_string(aDevice.Address);
+        return ExampleFileName() + " " + aDevice.Tag.toStdString() + " @" + std::to_string(aDevice.Address);
     }
 
     // Runs aBody in the programming window "Device Settings" opens for the device,

@@ -1,0 +1,606 @@
+// The acceptance suite's census: every control of a device window that shows a number, a
+// choice or a unit either says what it shows (bound to a parameter item through its
+// binding settings, or declared with shownvalue:: as a device parameter, a device variable
+// or no device value with its reason), or it is named as a finding; and a control that
+// shows a parameter or variable shows nothing the state of it does not allow: not read,
+// no value; not held by the device, no value and greyed; a variable whose answer has not
+// come, "-".
+//
+// One test per example file and cut: the device answers the window's first 1, 2 or 3
+// requests, half of them, all but the last two, or all (the whole read), then falls
+// silent. Every device of the file is walked in that state: its programming window (in
+// both views), and its measurement and status windows while they poll. What was answered
+// is the simulator's own record, not the window's: a parameter is read when an answered
+// request brought its value (its command 144 page, or a command 131 for it), and held when
+// the simulated device has it.
+
+#include "AcceptanceFixture.h"
+#include "ShownReadings.h"
+#include "ShownValues.h"
+
+#include "BaseParamItem.h"
+#include "DevErrorMasksHolder.h"
+#include "DevHartGeneric.h"
+#include "HARTGenericProfilePrgWForm.h"
+#include "HARTUnitCodeTableType.h"
+#include "HartSimDevice.h"
+#include "MyBaseComboBox.h"
+#include "MyBaseControlForDTM.h"
+#include "MyEMHCheckBox.h"
+#include "MyFlatEditors.h"
+#include "MyFlatLabels.h"
+#include "ParamHolderComponent.h"
+#include "ShownValue.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace acceptancecensustest {
+
+using namespace acceptance;
+
+// ---- the cuts
+
+enum TCutKind { After1, After2, After3, Half, TwoBeforeEnd, Whole };
+
+struct TCutName
+{
+    TCutKind Kind;
+    const char *Name;
+};
+constexpr TCutName CutNames[] = {{After1, "after1"}, {After2, "after2"},        {After3, "after3"},
+                                 {Half, "half"},     {TwoBeforeEnd, "end2"}, {Whole, "whole"}};
+
+TCutKind CutOfName(const std::string &aName)
+{
+    for (const TCutName &c : CutNames)
+        if (aName == c.Name)
+            return c.Kind;
+    return Whole;
+}
+
+// The answers a cut lets through, of a whole read of aWhole answers.
+int AnswersLetThrough(TCutKind aKind, int aWhole)
+{
+    switch (aKind) {
+    case After1: return 1;
+    case After2: return 2;
+    case After3: return 3;
+    case Half: return aWhole / 2;
+    case TwoBeforeEnd: return std::max(1, aWhole - 2);
+    case Whole: break;
+    }
+    return INT_MAX;
+}
+
+bool NeedsWholeCount(TCutKind aKind) { return aKind == Half || aKind == TwoBeforeEnd; }
+
+// Every example file with every cut: "after1|t400.json".
+std::vector<std::string> CensusCases()
+{
+    std::vector<std::string> cases;
+    for (const std::string &file : ExampleFileNames())
+        for (const TCutName &c : CutNames)
+            cases.push_back(std::string(c.Name) + "|" + file);
+    return cases;
+}
+
+std::string CensusCaseName(const ::testing::TestParamInfo<std::string> &aInfo)
+{
+    const size_t bar = aInfo.param.find('|');
+    const std::string file = ExampleTestName({aInfo.param.substr(bar + 1), aInfo.index});
+    return file + "_" + aInfo.param.substr(0, bar);
+}
+
+// One device's answers from the moment it is armed: the first aLimit of its requests are
+// answered, the rest meet silence until the cut is dropped. Runs on the simulator's thread.
+class TAnswerCut
+{
+public:
+    TAnswerCut(THartSimulator &aSim, int aSimIndex, int aLimit) : FSim(aSim), FState(std::make_shared<TState>())
+    {
+        FState->Limit = aLimit;
+        std::shared_ptr<TState> state = FState;
+        aSim.SetFaultScript([state, aSimIndex](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            if (aIndex != aSimIndex)
+                return std::nullopt;
+            std::lock_guard lock(state->Mutex);
+            state->Asked.push_back({int(aRequest.Command), aRequest.Data});
+            if (int(state->Answered.size()) < state->Limit) {
+                state->Answered.push_back({int(aRequest.Command), aRequest.Data});
+                return std::nullopt;
+            }
+            THartSimFault silent;
+            silent.Silent = true;
+            return silent;
+        });
+    }
+    ~TAnswerCut() { FSim.SetFaultScript({}); }
+    TAnswerCut(const TAnswerCut &) = delete;
+    TAnswerCut &operator=(const TAnswerCut &) = delete;
+
+    using TRequests = std::vector<std::pair<int, QByteArray>>;
+    TRequests Answered() const
+    {
+        std::lock_guard lock(FState->Mutex);
+        return FState->Answered;
+    }
+    TRequests Asked() const
+    {
+        std::lock_guard lock(FState->Mutex);
+        return FState->Asked;
+    }
+
+private:
+    struct TState
+    {
+        std::mutex Mutex;
+        int Limit = INT_MAX;
+        TRequests Answered;
+        TRequests Asked;
+    };
+    THartSimulator &FSim;
+    std::shared_ptr<TState> FState;
+};
+
+// The parameter numbers a request reads: its command 144 page of parameters, or the one of
+// a command 131; none for any other.
+std::vector<int> ParametersOf(int aCommand, const QByteArray &aData)
+{
+    constexpr int perPage = 10;
+    std::vector<int> numbers;
+    if (aCommand == 144 && aData.size() >= 2 && aData[0] == 0)
+        for (int i = 0; i < perPage; ++i)
+            numbers.push_back(uint8_t(aData[1]) * perPage + i);
+    else if (aCommand == 131 && !aData.isEmpty())
+        numbers.push_back(uint8_t(aData[0]));
+    return numbers;
+}
+
+// What the walked window was given: the parameters its answered requests brought, whether
+// it asked for parameters at all (else their state is not the census's to judge), the
+// parameters the device holds (empty: the device's table is not known), and the commands
+// answered.
+struct TTruth
+{
+    std::set<int> Read;
+    bool AskedParameters = false;
+    std::set<int> Held;
+    std::set<int> AnsweredCommands;
+    std::string Cut;
+};
+
+TTruth TruthOf(const TAnswerCut &aAnswers, const THartSimDevice &aDevice, const std::string &aCut)
+{
+    TTruth t;
+    t.Cut = aCut;
+    for (const auto &[command, data] : aAnswers.Asked())
+        if (!ParametersOf(command, data).empty())
+            t.AskedParameters = true;
+    for (const auto &[command, data] : aAnswers.Answered()) {
+        t.AnsweredCommands.insert(command);
+        for (int n : ParametersOf(command, data))
+            t.Read.insert(n);
+    }
+    for (const auto &[n, v] : acceptanceshowntest::DeviceParameters(aDevice))
+        t.Held.insert(n);
+    return t;
+}
+
+// ---- what a control is
+
+enum TControlKind { NoValueControl, EditControl, ListControl, BoxControl, LabelControl };
+
+// Unit texts a label may show alone: the HART unit table's and the families' own.
+const std::set<QString> &UnitTexts()
+{
+    static const std::set<QString> units = [] {
+        std::set<QString> u;
+        for (const THARTUnitCodeTableOneItemType &item : HARTUnitCodeTableV5())
+            if (item.UnitStr)
+                u.insert(QString::fromUtf16(item.UnitStr).trimmed());
+        for (const char *s : {"m", "mm", "cm", "dm", "ft", "in", "%", "mA", "V", "mV", "s", "sec", "ms", "min", "h",
+                              "m3", "m3/h", "m3/sec", "m3/s", "l", "l/s", "l/h", "hl", "mBar", "bar", "Bar", "Pa",
+                              "kPa", "MPa", "psi", "Hgmm", "mmH2O", "inH2O", "degC", "degF", "K", "pH", "uS", "mS"})
+            u.insert(QString::fromLatin1(s));
+        u.insert(QStringLiteral("°C"));
+        u.insert(QStringLiteral("°F"));
+        u.erase(QString());
+        return u;
+    }();
+    return units;
+}
+
+// A label that stands as a caption: a form row's caption, a buddy's, a row's caption part.
+bool IsCaptionLabel(const QLabel *aLabel)
+{
+    if (aLabel->buddy() || qobject_cast<const TCaptionLabel *>(aLabel))
+        return true;
+    if (QWidget *parent = aLabel->parentWidget())
+        if (auto *form = qobject_cast<QFormLayout *>(parent->layout())) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(const_cast<QLabel *>(aLabel), &row, &role);
+            if (row >= 0 && role == QFormLayout::LabelRole)
+                return true;
+        }
+    return false;
+}
+
+// A label that shows a number, a unit, "-" (a value not come), or that the window writes
+// its engineering unit into, or a value field of a window (selectable text).
+bool LabelShowsAValue(const QLabel *aLabel)
+{
+    if (IsCaptionLabel(aLabel))
+        return false;
+    if (aLabel->property("tag").toInt() == 666)
+        return true;
+    const QString text = aLabel->text().trimmed();
+    if (text.isEmpty() || Qt::mightBeRichText(text) || text.endsWith(QLatin1Char(':')))
+        return false;
+    if (text == QLatin1String("-") || UnitTexts().count(text))
+        return true;
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?(\\s*\\S{1,8})?$"));
+    if (number.match(text).hasMatch())
+        return true;
+    return aLabel->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+}
+
+TControlKind KindOf(QWidget *aWidget)
+{
+    if (qobject_cast<QComboBox *>(aWidget))
+        return ListControl;
+    if (qobject_cast<QCheckBox *>(aWidget))
+        return BoxControl;
+    if (qobject_cast<QAbstractSpinBox *>(aWidget))
+        return EditControl;
+    if (auto *edit = qobject_cast<QLineEdit *>(aWidget))
+        return qobject_cast<QComboBox *>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+                   ? NoValueControl
+                   : EditControl;
+    if (auto *label = qobject_cast<QLabel *>(aWidget))
+        return LabelShowsAValue(label) ? LabelControl : NoValueControl;
+    return NoValueControl;
+}
+
+// What a control says it shows.
+struct TBinding
+{
+    enum TKind { None, Item, Parameter, Variable, NoDeviceValue } Kind = None;
+    int Param = -1;
+    QList<int> Commands;
+    QString Reason;
+};
+
+// A control of a flat holder's binding: its parameter number (-1: none).
+int FlatBoundParameter(QWidget *aWidget)
+{
+    if (auto *c = dynamic_cast<TMyCustomComboBox *>(aWidget))
+        return c->ParametersHolder() ? c->ParameterIDNum() : -1;
+    if (auto *c = dynamic_cast<TMyCustomJediSpinEdit *>(aWidget))
+        return c->ParametersHolder() ? c->ParameterIDNum() : -1;
+    if (auto *c = dynamic_cast<TMyCustomLabel *>(aWidget))
+        return c->ParametersHolder() ? c->ParameterIDNum() : -1;
+    if (auto *c = dynamic_cast<TMyCustomStaticText *>(aWidget))
+        return c->ParametersHolder() ? c->ParameterIDNum() : -1;
+    if (auto *c = dynamic_cast<TMyCustomEdit *>(aWidget))
+        return c->ParametersHolder() ? c->ParameterIDNum() : -1;
+    return -1;
+}
+
+TBinding BindingOf(QWidget *aWidget)
+{
+    TBinding b;
+    if (auto *bound = dynamic_cast<IParamHolderComponent *>(aWidget); bound && bound->GetParameterItem()) {
+        b.Kind = TBinding::Item;
+        b.Param = bound->GetParameterItem()->ParameterNumberID();
+        return b;
+    }
+    if (const int flat = FlatBoundParameter(aWidget); flat >= 0) {
+        b.Kind = TBinding::Item;
+        b.Param = flat;
+        return b;
+    }
+    if (auto *mask = dynamic_cast<TMyErrorMasksCheckBoxCustom *>(aWidget))
+        if (TDevErrorMasksHolder *holder = mask->DevErrorMasksHolder(); holder && holder->ErrorMasksParamID() >= 0) {
+            b.Kind = TBinding::Item;
+            b.Param = holder->ErrorMasksParamID();
+            return b;
+        }
+    if (const int number = shownvalue::ShownParameter(aWidget); number >= 0) {
+        b.Kind = TBinding::Parameter;
+        b.Param = number;
+        return b;
+    }
+    if (!shownvalue::ShownVariable(aWidget).isEmpty()) {
+        b.Kind = TBinding::Variable;
+        b.Commands = shownvalue::ShownVariableCommands(aWidget);
+        return b;
+    }
+    if (const QString reason = shownvalue::NoDeviceValueReason(aWidget); !reason.isEmpty()) {
+        b.Kind = TBinding::NoDeviceValue;
+        b.Reason = reason;
+        return b;
+    }
+    // A row's unit label shows its bound item's unit (whose state is not the item's value's).
+    if (auto *row = qobject_cast<TMyBaseControlForDTM *>(aWidget->parentWidget()))
+        if (aWidget == row->UnitLabel() && row->ValueObject() && row->ValueObject() != aWidget
+            && BindingOf(row->ValueObject()).Kind != TBinding::None) {
+            b.Kind = TBinding::Item;
+            return b;
+        }
+    return b;
+}
+
+// The text the user reads in the control.
+QString TextOf(QWidget *aWidget)
+{
+    if (auto *own = qobject_cast<TMyBaseCustomComboBox *>(aWidget))
+        return own->FieldText();
+    if (auto *combo = qobject_cast<QComboBox *>(aWidget))
+        return combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentText();
+    if (auto *box = qobject_cast<QCheckBox *>(aWidget))
+        return box->checkState() == Qt::PartiallyChecked ? QStringLiteral("[-]")
+               : box->isChecked()                         ? QStringLiteral("[x]")
+                                                          : QStringLiteral("[ ]");
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(aWidget))
+        return spin->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(aWidget))
+        return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(aWidget))
+        return label->text();
+    return {};
+}
+
+// The control shows no value: "-" or nothing in an edit or a label, no line chosen, a box
+// partly checked.
+bool ShowsNoValue(QWidget *aWidget)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(aWidget))
+        return combo->currentIndex() < 0;
+    if (auto *box = qobject_cast<QCheckBox *>(aWidget))
+        return box->checkState() == Qt::PartiallyChecked;
+    const QString text = TextOf(aWidget).trimmed();
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return true;
+    // Several values, each with its caption ("TOT1: -, TOT2: -"): none of them shown.
+    static const QRegularExpression captions(QStringLiteral("[A-Za-z][A-Za-z0-9 ]*:"));
+    static const QRegularExpression noValues(QStringLiteral("^[-,; ]+$"));
+    return text.contains(QLatin1Char(':')) && noValues.match(QString(text).remove(captions)).hasMatch();
+}
+
+// Greyed: the control, or the row it is a part of, takes no input.
+bool Greyed(QWidget *aWidget)
+{
+    if (!aWidget->isEnabled())
+        return true;
+    if (auto *row = qobject_cast<TMyBaseControlForDTM *>(aWidget->parentWidget()))
+        return !row->Enabled();
+    return false;
+}
+
+// The findings of one walk, each once.
+struct TFindings
+{
+    std::vector<std::string> Lines;
+    std::set<std::string> Seen;
+    void Add(const std::string &aLine)
+    {
+        if (Seen.insert(aLine).second)
+            Lines.push_back(aLine);
+    }
+};
+
+// "window / page / object name (caption)".
+std::string Where(const QString &aWindow, const QString &aPage, QWidget *aControl)
+{
+    QString name = aControl->objectName();
+    if (name.isEmpty())
+        name = QStringLiteral("<%1>").arg(QString::fromLatin1(aControl->metaObject()->className()));
+    QString caption = CaptionOf(aControl);
+    if (caption == aControl->objectName())
+        caption.clear();
+    return (aWindow + QStringLiteral(" / ") + (aPage.isEmpty() ? QStringLiteral("-") : aPage) + QStringLiteral(" / ")
+            + name + (caption.isEmpty() ? QString() : QStringLiteral(" (") + caption + QStringLiteral(")")))
+        .toStdString();
+}
+
+// One control: bound or declared, and showing what its state allows.
+void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, const TTruth &aTruth, bool aParameterState,
+            TFindings &aFindings)
+{
+    const TBinding b = BindingOf(aControl);
+    const std::string where = Where(aWindow, aPage, aControl);
+    const std::string shown = " shows \"" + TextOf(aControl).toStdString() + "\"";
+    switch (b.Kind) {
+    case TBinding::None:
+        aFindings.Add("neither bound nor declared: " + where + shown);
+        return;
+    case TBinding::NoDeviceValue: return;
+    case TBinding::Variable: {
+        if (aParameterState || b.Commands.isEmpty() || ShowsNoValue(aControl))
+            return;
+        std::string commands;
+        for (const int c : b.Commands) {
+            if (aTruth.AnsweredCommands.count(c))
+                return;
+            commands += (commands.empty() ? "" : "/") + std::to_string(c);
+        }
+        aFindings.Add("variable of command " + commands + " not answered: " + where + shown);
+        return;
+    }
+    case TBinding::Item:
+    case TBinding::Parameter: break;
+    }
+    if (!aParameterState || !aTruth.AskedParameters || b.Param < 0 || b.Param > 255)
+        return;
+    const std::string param = "P" + std::to_string(b.Param);
+    if (!aTruth.Read.count(b.Param)) {
+        if (!ShowsNoValue(aControl))
+            aFindings.Add(param + " not read: " + where + shown);
+        return;
+    }
+    if (!aTruth.Held.empty() && !aTruth.Held.count(b.Param)) {
+        if (!ShowsNoValue(aControl))
+            aFindings.Add(param + " not held: " + where + shown);
+        else if (!Greyed(aControl))
+            aFindings.Add(param + " not held: " + where + " takes input");
+    }
+}
+
+bool ShownOnPageHere(QWidget *aWidget, QWidget *aPage) { return ShownOnPage(aWidget, aPage); }
+
+// Every offered page of the programming window in its present view.
+void WalkPages(THARTGenericPrgWForm *aWindow, const QString &aView, const TTruth &aTruth, TFindings &aFindings)
+{
+    const QString window = aView.isEmpty() ? QStringLiteral("programming window")
+                                           : QStringLiteral("programming window (%1)").arg(aView);
+    for (QWidget *w : OfferedPages(aWindow)->findChildren<QWidget *>()) {
+        if (KindOf(w) == NoValueControl)
+            continue;
+        QWidget *page = PageOf(aWindow, w);
+        if (!page || !PageOffered(aWindow, page) || !ShownOnPageHere(w, page))
+            continue;
+        Census(w, window, page->windowTitle(), aTruth, true, aFindings);
+    }
+}
+
+// The programming window in both views (one view where it has no basic one).
+void WalkProgrammingWindow(THARTGenericPrgWForm *aWindow, const TTruth &aTruth, TFindings &aFindings)
+{
+    auto *profile = dynamic_cast<THARTGenericProfilePrgWForm *>(aWindow);
+    const bool profiled = profile && profile->ProfileModeOn();
+    for (const bool basic : {true, false}) {
+        if (basic && !profiled)
+            continue;
+        if (profiled && profile->BasicAdvancedMode() != basic)
+            profile->ProfileSwitchGomb()->click();
+        QCoreApplication::processEvents();
+        WalkPages(aWindow, basic ? QStringLiteral("basic") : (profiled ? QStringLiteral("advanced") : QString()), aTruth,
+                  aFindings);
+    }
+}
+
+// A measurement or status window: every control it shows.
+void WalkWindow(QWidget *aWindow, const QString &aName, const TTruth &aTruth, TFindings &aFindings)
+{
+    for (QWidget *w : aWindow->findChildren<QWidget *>()) {
+        if (KindOf(w) == NoValueControl || !w->isVisibleTo(aWindow))
+            continue;
+        Census(w, aName, QString(), aTruth, false, aFindings);
+    }
+}
+
+} // namespace acceptancecensustest
+
+namespace acceptance {
+
+using namespace acceptancecensustest;
+
+struct Census : TAcceptanceOnSim
+{
+    TCutKind Cut() const { return CutOfName(GetParam().substr(0, GetParam().find('|'))); }
+    std::string CutName() const { return GetParam().substr(0, GetParam().find('|')); }
+
+    // The programming window of the device, its first read cut, walked.
+    void InCutProgrammingWindow(const TExampleDevice &aDevice, TFindings &aFindings)
+    {
+        int whole = INT_MAX;
+        if (NeedsWholeCount(Cut())) {
+            TAnswerCut count(Sim, aDevice.SimIndex, INT_MAX);
+            InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *) { whole = int(count.Answered().size()); });
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        auto cut = std::make_unique<TAnswerCut>(Sim, aDevice.SimIndex, AnswersLetThrough(Cut(), whole));
+        InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *w) {
+            const TTruth truth = TruthOf(*cut, Sim.Device(aDevice.SimIndex), CutName());
+            WalkProgrammingWindow(w, truth, aFindings);
+            cut.reset();
+        });
+    }
+
+    // The measurement and status windows of the device while it polls, its answers cut.
+    void InCutPolledWindows(const TExampleDevice &aDevice, TFindings &aFindings)
+    {
+        TDev_HartGeneric *controller = Controller(aDevice.Row);
+        const auto close = [&] {
+            StopPolling();
+            List->Row(aDevice.Row)->setCheckState(0, Qt::Unchecked);
+            if (controller->DeviceStatusWin())
+                controller->CloseDevStatusWin();
+            if (controller->DeviceMeasWin())
+                controller->CloseDevMeasWin();
+            QCoreApplication::processEvents();
+        };
+        const auto open = [&] {
+            if (!RunRowCommand(QStringLiteral("Measuring window On"), aDevice.Row))
+                return false;
+            RunRowCommand(QStringLiteral("Show Device Status Window"), aDevice.Row);
+            return true;
+        };
+        // The answers of the first cycle: up to the first request again after its first repeat.
+        int whole = INT_MAX;
+        if (NeedsWholeCount(Cut())) {
+            TAnswerCut count(Sim, aDevice.SimIndex, INT_MAX);
+            if (!open())
+                return;
+            const auto cycle = [&] {
+                const TAnswerCut::TRequests asked = count.Asked();
+                for (size_t i = 1; i < asked.size(); ++i)
+                    if (asked[i] == asked.front())
+                        return int(i);
+                return 0;
+            };
+            PollUntil(aDevice.Row, [&] { return cycle() > 0; }, 30000);
+            whole = std::max(cycle(), 1);
+            close();
+        }
+        const int limit = AnswersLetThrough(Cut(), whole);
+        TAnswerCut cut(Sim, aDevice.SimIndex, limit);
+        if (!open())
+            return;
+        // Cut: the first silent request and its retry have been met; whole: two cycles.
+        const size_t enough = limit == INT_MAX ? 24 : size_t(limit) + 2;
+        PollUntil(aDevice.Row, [&] { return cut.Asked().size() >= enough; }, limit == INT_MAX ? 30000 : 15000);
+        QCoreApplication::processEvents();
+        const TTruth truth = TruthOf(cut, Sim.Device(aDevice.SimIndex), CutName());
+        if (auto *meas = dynamic_cast<QWidget *>(controller->DeviceMeasWin()))
+            WalkWindow(meas, QStringLiteral("measurement window"), truth, aFindings);
+        if (auto *status = dynamic_cast<QWidget *>(controller->DeviceStatusWin()))
+            WalkWindow(status, QStringLiteral("status window"), truth, aFindings);
+        Sim.SetFaultScript({});
+        close();
+    }
+};
+
+TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
+{
+    OpenExample();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TExampleDevice &device : Devices) {
+        SCOPED_TRACE(Name(device));
+        TFindings findings;
+        InCutProgrammingWindow(device, findings);
+        ASSERT_FALSE(HasFatalFailure());
+        InCutPolledWindows(device, findings);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const std::string &line : findings.Lines)
+            ADD_FAILURE() << "census " << ExampleFileName() << " " << device.Tag.toStdString() << " " << CutName()
+                          << ": " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Census, ::testing::ValuesIn(CensusCases()), CensusCaseName);
+
+} // namespace acceptance
