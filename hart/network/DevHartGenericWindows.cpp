@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "Format.h"
+#include "HARTGenMBlock.h"
 #include "HARTGeneric.h"
 #include "HARTNetwork.h"
 #include "ParameterHolder.h"
@@ -151,6 +152,10 @@ void TDev_HartGeneric::CloseDevUserCalWin()
 IDevMeasWindow *TDev_HartGeneric::ShowDevMeasWin(int32_t mwLeft, int32_t mwTop, int32_t mwWidth, int32_t mwHeight)
 {
     if (!FMeasWindow) {
+        // The new window shows what the device answers it: nothing an earlier window,
+        // a read or the identification brought counts as come.
+        if (FDeviceHARTEngine && FDeviceHARTEngine->MeasBlock())
+            FDeviceHARTEngine->MeasBlock()->ForgetWhatCame();
         CreateDevMeasWin(mwLeft, mwTop, mwWidth, mwHeight);
         if (FMeasWindow)
             FMeasWindow->SetMyDevHandleID(MyHandle());

@@ -118,6 +118,11 @@ void THART_GenericMeasBlock::ClearValues()
     FPVCame = FCurrentCame = false;
 }
 
+void THART_GenericMeasBlock::ForgetWhatCame()
+{
+    FPVCame = FCurrentCame = false;
+}
+
 void THART_GenericMeasBlock::NotifyChanged()
 {
     FChanged = true;

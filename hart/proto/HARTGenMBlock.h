@@ -100,9 +100,13 @@ public:
     // without notification.
     void SetVariablesOfCmd3(int Value) { FVariablesOfCmd3 = Value; }
     int VariablesOfCmd3() const { return FVariablesOfCmd3; }
-    // Whether a value was given since the block was cleared (also one equal to the
-    // initial zero): until then the windows show none.
+    // Whether a value was given since the block was cleared or the values were last
+    // forgotten as come (also one equal to the initial zero): until then the windows
+    // show none.
     bool PVCame() const { return FPVCame; }
+    // The values stay, but none counts as come: a window opened now shows only what the
+    // device's answers give it from now on. No notification.
+    virtual void ForgetWhatCame();
     bool CurrentCame() const { return FCurrentCame; }
 
     bool Valid() const { return FValid; }

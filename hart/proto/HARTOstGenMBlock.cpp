@@ -60,6 +60,12 @@ void THART_OstGenericMeasBlock::ClearValues()
     FEnabledSetLevValueToSVValue = true;
 }
 
+void THART_OstGenericMeasBlock::ForgetWhatCame()
+{
+    THART_GenericMeasBlock::ForgetWhatCame();
+    FESCame = FLEVCame = FTOTCame = false;
+}
+
 void THART_OstGenericMeasBlock::StoreDouble(double &aField, double aValue)
 {
     if (aValue == aField) // a NaN on either side never compares equal

@@ -27,6 +27,7 @@ public:
     QString GetStatusStateInStr() const override;
     QString GetShortStatusStateInStr() const override { return GetStatusStateInStr(); }
     void ClearValues() override;
+    void ForgetWhatCame() override;
     void SetPV(float Value) override;
     void SetPVValidStateNonNAN(bool Value) override;
     void SetSV(float Value) override;

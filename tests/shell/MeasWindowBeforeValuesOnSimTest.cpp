@@ -61,10 +61,11 @@ TEST_F(MeasWindowBeforeValues, TheEchoWindowShowsOnlyWhatTheAnswersHaveGiven)
     HoldBack({128, 129});
     auto *w = OpenMeasWindow<TEchoTransmitterMeasWForm>(Row);
     ASSERT_NE(w, nullptr);
-    // The values of 128 but the PV, which the device list's identification has read.
+    // The values of 128, the PV among them: what the device list's identification read
+    // before is no answer to this window.
     const auto fields = [&] {
-        return std::vector<QLabel *>{w->MeasurementModeStaticText, w->CurrentValueStaticText,
-                                     w->LevelValueStaticText, w->ERStatusStaticText};
+        return std::vector<QLabel *>{w->PrimaryValueStaticText, w->MeasurementModeStaticText,
+                                     w->CurrentValueStaticText, w->LevelValueStaticText, w->ERStatusStaticText};
     };
     ASSERT_TRUE(PollWhileAsked(Row, 128, 2));
     // The status may say the device is silent: that is the window's, no value of the device.
