@@ -314,7 +314,7 @@ TEST(HARTOstGenericPrgWForm, PasswordChangeAndClearRunEnterWriteAndLeave)
     EXPECT_EQ(f.Sim.Maker->Password, 0);
 }
 
-TEST(HARTOstGenericPrgWForm, RefusedParameterWriteShowsItsMessageAndMarksTheRow)
+TEST(HARTOstGenericPrgWForm, RefusedParameterWriteShowsItsMessageAndKeepsNoRefusedValue)
 {
     TOstFixture f;
     ASSERT_TRUE(f.Show([&](TTestOstPrgWForm *w) {
@@ -325,13 +325,18 @@ TEST(HARTOstGenericPrgWForm, RefusedParameterWriteShowsItsMessageAndMarksTheRow)
                 return hartnettest::CodedReply(f.Sim, request, 3);
             return hartnettest::TFakeOutcome::Answer(hartnettest::SimReplyTo(f.Sim, request));
         };
+        const float before = f.Holder->Parameters()->GetItemByPID(1)->Value();
         w->SetParamValueAtDigit(1, 0, 99999.0f);
         f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Value set for > P1 < not accapted by device!"));
         f.Holder->Parameters()->GetItemByPID(1)->SetCheckedForDownloadUpload(true);
         w->ParametersFrameSendClick();
         ASSERT_TRUE(f.WaitIdle(10000));
-        EXPECT_EQ(f.Holder->Parameters()->GetItemByPID(1)->Status(), QStringLiteral("PARAMETER TOO LARGE!"));
-        EXPECT_TRUE(w->ParameterItemChanged());
+        // The refused value is not kept: the item holds its value from before the typing.
+        const TParameterItem *p1 = f.Holder->Parameters()->GetItemByPID(1);
+        EXPECT_EQ(p1->Status(), QStringLiteral("PARAMETER TOO LARGE!"));
+        EXPECT_FLOAT_EQ(p1->Value(), before);
+        EXPECT_FALSE(p1->CheckedForDownloadUpload());
+        EXPECT_FALSE(w->ParameterItemChanged());
     }));
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
@@ -1116,7 +1121,8 @@ TEST(HARTOstGenericPrgWForm, ASendThatEndsEarlyKeepsWhatTheDeviceDidNotAcknowled
 
 // A read by parameter pages cut after its first page: the page answered for all its
 // numbers, also one the device has no parameter of; of what the device holds, only the
-// page not read shows as not read. The one it does not hold never had a value to show.
+// page not read shows as not read. The one it does not hold is not held, not "not read":
+// the page that answered says so.
 TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheOtherPageAsNotRead)
 {
     TOstFixture f(TOstFixture::PageTable);
@@ -1137,8 +1143,12 @@ TEST(HARTOstGenericPrgWForm, AParameterPageReadCutAfterItsFirstPageShowsOnlyTheO
         QCoreApplication::processEvents();
         EXPECT_EQ(f.Count(144), 2);
         EXPECT_FALSE(ParameterValueNotRead(*items->GetItemByPID(1)));
-        EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(3))); // absent on the device
+        const TParameterItem *absent = items->GetItemByPID(3);
+        EXPECT_TRUE(ParameterNotHeld(*absent));
+        EXPECT_FALSE(ParameterValueNotRead(*absent));
+        EXPECT_TRUE(ParameterValueUnknown(*absent));
         EXPECT_TRUE(ParameterValueNotRead(*items->GetItemByPID(97)));
+        EXPECT_FALSE(ParameterNotHeld(*items->GetItemByPID(97)));
         EXPECT_EQ(RowValue(w, 97), QStringLiteral("-"));
     }));
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
