@@ -44,8 +44,13 @@ QLabel *THARTOstCompactMeasWForm::AddValueRow(const QString &aCaption, const cha
     FRows->addRow(aCaption, field);
     QString variable = aCaption;
     variable.remove(QLatin1Char(':'));
-    shownvalue::ShowsVariable(field, CompactMeasCommands, variable);
+    ShowsMeasVariable(field, variable);
     return field;
+}
+
+void THARTOstCompactMeasWForm::ShowsMeasVariable(QLabel *aField, const QString &aVariable)
+{
+    shownvalue::ShowsVariable(aField, CompactMeasCommands, aVariable);
 }
 
 void THARTOstCompactMeasWForm::ShowStatusText(QLabel *aField, const THART_OstGenericMeasBlock &aBlock)

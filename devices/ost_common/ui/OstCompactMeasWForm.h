@@ -33,6 +33,8 @@ protected:
 
     // A value field under its caption, "-" until the first answer.
     QLabel *AddValueRow(const QString &aCaption, const char *aName, bool aBold = false);
+    // A value field placed by the family itself shows aVariable of the family's answers.
+    static void ShowsMeasVariable(QLabel *aField, const QString &aVariable);
     QFormLayout *ValueRows() const { return FRows; }
 
     // The family's block; null when the engine is not the family's.

@@ -47,10 +47,17 @@ const THART_OstGenericMeasBlock *THARTOstT600MeasWForm::MeasValuesBlock() const
 void THARTOstT600MeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
 {
     const auto &block = static_cast<const THART_OstT600MeasBlock &>(aBlock);
-    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block.PV(), block.PVUnit()}, aFs));
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
-    SensorTempValueStaticText->setText(
-        Format(QStringLiteral("%0.1f %s"), {block.GetSensorTemperature(), block.GetSensorTemperatureUnit()}, aFs));
+    // Each field keeps its "-" until an answer gave its value: the sensor's temperature
+    // comes with the PV, the mode and the relay with the error and status words.
+    if (block.PVCame()) {
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block.PV(), block.PVUnit()}, aFs));
+        SensorTempValueStaticText->setText(Format(
+            QStringLiteral("%0.1f %s"), {block.GetSensorTemperature(), block.GetSensorTemperatureUnit()}, aFs));
+    }
+    if (block.CurrentCame())
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
+    if (!block.ESCame())
+        return;
     ShowStatusText(ERStatusStaticText, block);
     MeasurementModeStaticText->setText(block.GetModeStateInStr());
     SetRelayBoxOn(block.RelayPresent());

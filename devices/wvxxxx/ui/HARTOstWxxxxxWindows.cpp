@@ -237,6 +237,7 @@ THARTOstWxxxxxMeasWForm::THARTOstWxxxxxMeasWForm(THART_Generic *AOwner, int32_t 
     // Room for a long text on two lines, so the window keeps it whole.
     ERStatusStaticText->setMinimumHeight(2 * ERStatusStaticText->fontMetrics().lineSpacing() + 2);
     ERStatusStaticText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ShowsMeasVariable(ERStatusStaticText, QStringLiteral("error state"));
     MeasurementModeStaticText = AddValueRow(tr("Measurement mode:"), "MeasurementModeStaticText");
     // The error text is long: it gets the whole width, wrapped.
     ValueRows()->addRow(new QLabel(tr("Error state:"), ValueRows()->parentWidget()));
@@ -252,10 +253,17 @@ const THART_OstGenericMeasBlock *THARTOstWxxxxxMeasWForm::MeasValuesBlock() cons
 void THARTOstWxxxxxMeasWForm::ShowMeasValues(const THART_OstGenericMeasBlock &aBlock, const TFormatSettings &aFs)
 {
     const auto &block = static_cast<const THART_OstWxxxxxMeasBlock &>(aBlock);
-    PrimaryValueStaticText->setText(Format(QStringLiteral("%0.2f %s"), {block.PV(), block.PVUnit()}, aFs));
-    CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
-    TemperatureValue_StaticText->setText(
-        Format(QStringLiteral("%0.1f %s"), {block.GetTempValue(), block.GetTempUnit()}, aFs));
+    // Each field keeps its "-" until an answer gave its value: the temperature comes with
+    // the PV, the mode and the relay with the error and status words.
+    if (block.PVCame()) {
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.2f %s"), {block.PV(), block.PVUnit()}, aFs));
+        TemperatureValue_StaticText->setText(
+            Format(QStringLiteral("%0.1f %s"), {block.GetTempValue(), block.GetTempUnit()}, aFs));
+    }
+    if (block.CurrentCame())
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block.Current()}, aFs));
+    if (!block.ESCame())
+        return;
     ShowStatusText(ERStatusStaticText, block);
     MeasurementModeStaticText->setText(block.GetModeStateInStr());
     SetRelayBoxOn(block.GetRelayPresent());
