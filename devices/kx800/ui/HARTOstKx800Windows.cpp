@@ -19,11 +19,14 @@ void THARTOstKx800MeasWForm::UpdateMeasValueInWindow()
     THARTOstGenericMeasWForm::UpdateMeasValueInWindow();
     const THART_Generic *engine = OwnerEngine();
     const auto *block = engine ? qobject_cast<const THART_OstGenericMeasBlock *>(engine->MeasBlock()) : nullptr;
-    // The maker's line is empty until a maker command has answered.
+    // The maker's line is empty until a maker command has answered; the totalisers show
+    // "-" until an answer has given them.
     if (block && !TotaliserValueLabel->text().isEmpty())
-        TotaliserValueLabel->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
-                                            {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()},
-                                            TFormatSettings::Current()));
+        TotaliserValueLabel->setText(block->TOTCame()
+                                         ? Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
+                                                  {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()},
+                                                  TFormatSettings::Current())
+                                         : QStringLiteral("TOT1: -; TOT2: -"));
 }
 
 THARTOstKV800MeasWForm::THARTOstKV800MeasWForm(THART_Generic *AOwner, int32_t MyNodeID, int32_t MyDevID,
