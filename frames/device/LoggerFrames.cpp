@@ -5,6 +5,7 @@
 #include "MySpinEdit.h"
 #include "MySpinEditHeldValue.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "TankFlowFrames.h"
 
 #include <QGridLayout>
@@ -331,10 +332,13 @@ TSzimulaciosSettingsFrame::TSzimulaciosSettingsFrame(QWidget *parent) : QWidget(
     FOverallCaption->setObjectName(QStringLiteral("SimOverAllTimeValueCaptionLabel"));
     FOverallUnit = new QLabel(tr("min"), params);
     FOverallUnit->setObjectName(QStringLiteral("SimOverAllTimeValueUnitLabel"));
+    shownvalue::ShowsNoDeviceValue(FOverallUnit, QStringLiteral("the simulation overall time (P88) is always in minutes"));
+    auto *cycleUnit = new QLabel(tr("sec"), params);
+    shownvalue::ShowsNoDeviceValue(cycleUnit, QStringLiteral("the simulation cycle time (P85) is always in seconds"));
     auto *grid = new QGridLayout(params);
     grid->addWidget(new QLabel(tr("Simulation cycle time (P85):"), params), 0, 0);
     grid->addWidget(FCycle, 0, 1);
-    grid->addWidget(new QLabel(tr("sec"), params), 0, 2);
+    grid->addWidget(cycleUnit, 0, 2);
     grid->addWidget(new QLabel(tr("Simulation lower value (P86):"), params), 1, 0);
     grid->addWidget(FLower, 1, 1);
     grid->addWidget(FLowerUnit, 1, 2);
@@ -352,7 +356,9 @@ TSzimulaciosSettingsFrame::TSzimulaciosSettingsFrame(QWidget *parent) : QWidget(
     layout->addStretch();
     connect(FMode, &QComboBox::activated, this, &TSzimulaciosSettingsFrame::SimulationModeComboBoxChange);
     // Until a read brings them, the controls hold the frame's own starting values.
-    const std::pair<QWidget *, int> shown[] = {{FMode, 84}, {FCycle, 85}, {FLower, 86}, {FUpper, 87}, {FOverall, 88}};
+    // The unit labels show the unit of the simulation values beside them.
+    const std::pair<QWidget *, int> shown[] = {{FMode, 84},     {FCycle, 85},     {FLower, 86}, {FUpper, 87},
+                                               {FOverall, 88},  {FLowerUnit, 86}, {FUpperUnit, 87}};
     for (const auto &[control, number] : shown)
         pagecontrols::ShowsParameter(control, number);
 }

@@ -104,6 +104,7 @@ public:
     TMySpinEdit *P42_SpinEdit() const { return FP42; }
     TMySpinEdit *P46_SpinEdit() const { return FP46; }
     QLabel *PharshallCsatornaKepekImage() const { return FImage; }
+    QLabel *MertekegysegLabel00() const { return FUnitLabel; }
 
     void AramlasMeresModszerei_ComboboxChange();
 

@@ -5,6 +5,7 @@
 #include "MyBaseControlForDTM.h"
 #include "MyPHComboBox.h"
 #include "PHV3BindingSettings.h"
+#include "ShownValue.h"
 #include "ParameterHolderV3.h"
 #include "TypedParamItems.h"
 #include "VMTUserValueConversion.h"
@@ -86,6 +87,12 @@ void TVMTListWTPanel_FrameV3::BuildTopPanel()
     FAutoConvertOutput = new QCheckBox(tr("Auto value converting On"), FTopVMTPanel);
     FShowDevice = new QCheckBox(tr("Show device data fields values"), FTopVMTPanel);
     FAutoSend = new QCheckBox(tr("Auto send VMT after Calc"), FTopVMTPanel);
+    // The page's own options, not the device's.
+    using shownvalue::ShowsNoDeviceValue;
+    ShowsNoDeviceValue(FAutoConvertSource, QStringLiteral("the user's choice: convert the input column with its unit"));
+    ShowsNoDeviceValue(FAutoConvertOutput, QStringLiteral("the user's choice: convert the output column with its unit"));
+    ShowsNoDeviceValue(FShowDevice, QStringLiteral("the user's choice: show the device's table fields"));
+    ShowsNoDeviceValue(FAutoSend, QStringLiteral("the user's choice: send the table after a calculation"));
     FCalc = new QPushButton(tr("Calc. table values"), FTopVMTPanel);
     FTotalVolume = new TMyPHSpinEditForDTM(FTopVMTPanel);
     FTotalVolume->CaptionLabel()->SetCaption(tr("Total tank volume:"));

@@ -15,6 +15,7 @@
 #include "Kx800Frames.h"
 #include "LNG700ParamFrames.h"
 #include "LoggerFrames.h"
+#include "MyBaseControlForDTM.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "NLxxxFrames.h"
@@ -23,7 +24,10 @@
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "QL_LLFrames.h"
+#include "T400Frames.h"
+#include "T400PrgWindows.h"
 #include "T600Frames.h"
+#include "TankFlowFrames.h"
 #include "WVxxxxFrames.h"
 
 #include <QCheckBox>
@@ -161,6 +165,49 @@ QWidget *WVFixCurrent(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TOutputsFrame_WVxxxx *>();
     return frame ? frame->FixOutputCurrentValue_SpinEdit : nullptr;
+}
+
+QWidget *K700Unit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrameKx700 *>();
+    return frame ? frame->MertekegysegLabel(0) : nullptr;
+}
+
+QWidget *Kx800Unit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_Kx800 *>();
+    return frame ? frame->MertekegysegLabel00() : nullptr;
+}
+
+QWidget *T600Unit4mA(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TOutputsFrame_T600 *>();
+    return frame ? frame->MertekegysegLabel00() : nullptr;
+}
+
+QWidget *TankDimensionUnit(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TTankSiloAlakFrame *>();
+    return frame ? frame->UnitLabel(0) : nullptr;
+}
+
+QWidget *T400FlumeType(THARTOstGenericPrgWForm *w)
+{
+    auto *t400 = dynamic_cast<THARTOstT400PrgWForm *>(w);
+    return t400 && t400->FlowFrm() ? t400->FlowFrm()->ParshallCsatorna()->ValueObject() : nullptr;
+}
+
+QWidget *T400FlowP41(THARTOstGenericPrgWForm *w)
+{
+    auto *t400 = dynamic_cast<THARTOstT400PrgWForm *>(w);
+    return t400 && t400->FlowFrm() ? t400->FlowFrm()->P41SpinEdit()->ValueObject() : nullptr;
+}
+
+// The value control of a row of a page built of named rows ("FlowUnits").
+QWidget *RowValue(THARTOstGenericPrgWForm *w, const char *aRow)
+{
+    auto *row = w->findChild<TMyBaseControlForDTM *>(QLatin1String(aRow));
+    return row ? row->ValueObject() : nullptr;
 }
 
 QWidget *SoftwareVersion(THARTOstGenericPrgWForm *w)
@@ -324,6 +371,27 @@ TEST_F(LabelsOfParametersNotHeld, ShowADashAfterAWholeRead)
     Form.reset();
 }
 
+// KV-722 holds no P2: after a whole read the flow units, a record of the window's own beside
+// the volume units, say so with "-" as P2's own rows do, not a unit of their list.
+TEST_F(LabelsOfParametersNotHeld, TheFlowUnitsOfAnEchoWindowShowADash)
+{
+    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/kx700pro.json")));
+    Create();
+    AddNetwork();
+    DetectAll(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Sim.Device(1).Maker->Parameters.count(2), 0U);
+    InPrgWindow<THARTOstGenericPrgWForm>(1, true, [&](THARTOstGenericPrgWForm *w) {
+        const TParameterItem *item = w->ParameterHolder()->Parameters()->GetItemByPID(2);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(ParameterNotHeld(*item));
+        QWidget *units = RowValue(w, "FlowUnits");
+        ASSERT_NE(units, nullptr);
+        EXPECT_TRUE(ShowsNotRead(units)) << "shows " << Shown(units).toStdString();
+    });
+    Form.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
@@ -344,6 +412,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"hr200.json", 2, 1, 10, 10, HR200Unit4mA, false},
                     TCutReadCase{"lng700.json", 3, 2, 2, 2, OstUnit4mA, false},
                     TCutReadCase{"wvxxxx.json", 3, 2, 2, 2, WVQ600PressureUnit, false},
+                    TCutReadCase{"k700.json", 3, 0, 0, 0, K700Unit4mA, false},
+                    TCutReadCase{"kx800.json", 4, 2, 0, 1, Kx800Unit4mA, false},
+                    TCutReadCase{"kx800.json", 4, 2, 0, 0, TankDimensionUnit, false},
+                    TCutReadCase{"t600.json", 1, 0, 0, 1, T600Unit4mA, false},
+                    // The echo windows' records that show a parameter again follow its state.
+                    TCutReadCase{"t400.json", 4, 1, 40, 40, T400FlumeType, false},
+                    TCutReadCase{"t400.json", 4, 1, 40, 41, T400FlowP41, false},
                     // Controls of parameters a read may leave out that said none.
                     TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
                     TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},

@@ -279,6 +279,8 @@ void TEchoMeasureOptimalizeFrame::ConnectEchoEdits(std::initializer_list<std::pa
     for (const auto &[spin, param] : aMoreSpins)
         sendAsItStands(spin, param);
     pagecontrols::ShowsParameter(FGravity, 32);
+    // The sound velocity's length unit is the calculation system's (P0).
+    pagecontrols::ShowsParameter(FSoundUnit, 0);
     FGravity->SetOnChange([this](QObject *) { SpecificGravity_SpinEditChange(); });
     connect(FSoundTable, &QPushButton::clicked, this, &TEchoMeasureOptimalizeFrame::HangTerjedesSpeedGombClick);
 }

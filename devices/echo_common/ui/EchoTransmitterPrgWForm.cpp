@@ -606,6 +606,8 @@ void THARTOstEchoTransmitterPrgWForm::BindTankAndTableFrames(TDevTankSiloFrame *
     aTank->TartalyAlakzat()->CPHSettings()->SetParameterNumberID(40);
     aTank->TartalyAlakzatBValue()->CPHSettings()->SetParameterNumberID(40);
     aTank->VMTOnStateCheckBox()->CPHSettings()->SetParameterNumberID(40);
+    // The tank page's table switch shows P40 as the device gave it, not the box's default.
+    aTank->VMTOnStateCheckBox()->SetParameterHolder(ParameterHolderV3());
     for (int i = 0; i < 5; ++i)
         aTank->TartalyDimenzio(i)->CPHSettings()->SetParameterNumberID(41 + i);
 

@@ -350,6 +350,9 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
 void THARTOstEchoV3PrgWForm::UpdateParameterItemNotHeld(int aIndex, const QString &aText)
 {
     THARTOstGenericPrgWForm::UpdateParameterItemNotHeld(aIndex, aText);
+    if (TParameterHolder *flat = ParameterHolder())
+        if (const TParameterItem *item = flat->Parameters()->GetItemByPID(aIndex))
+            CopyIntoRepeats(*item);
     if (!FHolderV3 || aIndex < 0 || aIndex >= ReadIntoV3Below)
         return;
     if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aIndex)) {
@@ -395,6 +398,10 @@ void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
         if (const TParameterItem *item = flat->Parameters()->GetItemByPID(n); item && ParameterValueNotRead(*item))
             record->SetValueNotRead(true);
     }
+    // The records that show a parameter again are numbered apart: they follow it here too.
+    for (const TRepeat &r : FRepeats)
+        if (const TParameterItem *item = flat->Parameters()->GetItemByPID(r.Parameter))
+            CopyIntoRepeats(*item);
     v3->EndUpdate();
     SeeAllRecords();
 }

@@ -3,6 +3,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "SoundVelocitySelectForm.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
@@ -193,12 +194,15 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TEchoOutputsFrame(pare
     FFixCurrent->setEnabled(false);
     F4mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor4mA_SpinEdit"));
     F20mA = NewDeviceFloatSpinEdit(current, QStringLiteral("OutputValueFor20mA_SpinEdit"));
-    FUnitLabels[0] = UnitLabel(current, QStringLiteral("MertekegysegLabel00"), QStringLiteral("m"), false);
-    FUnitLabels[1] = UnitLabel(current, QStringLiteral("MertekegysegLabel01"), QStringLiteral("m"), false);
+    // The assignments are in the unit of the measured value, as the relay's values are: the
+    // window writes it into them.
+    FUnitLabels[0] = UnitLabel(current, QStringLiteral("MertekegysegLabel00"), QStringLiteral("m"), true);
+    FUnitLabels[1] = UnitLabel(current, QStringLiteral("MertekegysegLabel01"), QStringLiteral("m"), true);
     currentForm->addRow(tr("Current generator mode:"), FGenerator);
     currentForm->addRow(tr("Error indication by the current output:"), FErrorIndication);
-    currentForm->addRow(tr("Fix output current (P08):"),
-                        SpinRow(current, FFixCurrent, UnitLabel(current, {}, tr("mA"), false)));
+    QLabel *currentUnit = UnitLabel(current, {}, tr("mA"), false);
+    shownvalue::ShowsNoDeviceValue(currentUnit, QStringLiteral("the fixed output current (P8) is always in mA"));
+    currentForm->addRow(tr("Fix output current (P08):"), SpinRow(current, FFixCurrent, currentUnit));
     currentForm->addRow(tr("Assignment of 4 mA:"), SpinRow(current, F4mA, FUnitLabels[0]));
     currentForm->addRow(tr("Assignment of 20 mA:"), SpinRow(current, F20mA, FUnitLabels[1]));
 
@@ -235,7 +239,9 @@ TOutputsFrameKx700::TOutputsFrameKx700(QWidget *parent) : TEchoOutputsFrame(pare
     FDelay->setEnabled(false);
     paramForm->addRow(tr("Energised value (EN):"), SpinRow(parameters, FP14, FUnitLabels[2]));
     paramForm->addRow(tr("De-Energised value (DEN):"), SpinRow(parameters, FP15, FUnitLabels[3]));
-    QWidget *delayRow = SpinRow(parameters, FDelay, UnitLabel(parameters, {}, tr("sec"), false));
+    QLabel *delayUnit = UnitLabel(parameters, {}, tr("sec"), false);
+    shownvalue::ShowsNoDeviceValue(delayUnit, QStringLiteral("the relay delay (P16) is always in seconds"));
+    QWidget *delayRow = SpinRow(parameters, FDelay, delayUnit);
     paramForm->addRow(tr("Relay delay time:"), delayRow);
     paramForm->setRowVisible(delayRow, false);
     relayForm->addRow(parameters);
@@ -418,7 +424,9 @@ TMeasureOptimalizeFrameKx700::TMeasureOptimalizeFrameKx700(QWidget *parent) : TE
                           tr("State:"));
     auto *damping = new QGroupBox(tr("Damping time"), left);
     FDamping = IntegerSpin(damping, QStringLiteral("Damping_SpinEdit"), 999);
-    (new QHBoxLayout(damping))->addWidget(SpinRow(damping, FDamping, UnitLabel(damping, {}, tr("sec"), false)));
+    QLabel *dampingUnit = UnitLabel(damping, {}, tr("sec"), false);
+    shownvalue::ShowsNoDeviceValue(dampingUnit, QStringLiteral("the damping time (P20) is always in seconds"));
+    (new QHBoxLayout(damping))->addWidget(SpinRow(damping, FDamping, dampingUnit));
     leftColumn->addWidget(damping);
     FTracking = ComboGroup(left, leftColumn, tr("Target tracking speed"),
                            Combo(left, QStringLiteral("TargetTrackingSpeed_Combobox"),

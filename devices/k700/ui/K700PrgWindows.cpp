@@ -178,6 +178,10 @@ void THARTOstKR700PrgWForm::BindFrames()
         FAramlasMeresFrm->SetOnChangeParamValue(change);
     if (FBaseAramlasMeresFrm)
         FBaseAramlasMeresFrm->SetOnChangeParamValue(change);
+    for (int i = 0; i < 5; ++i)
+        pagecontrols::ShowsParameter(FTankSiloAlakFrm->UnitLabel(i), 0);
+    if (FBaseAramlasMeresFrm)
+        pagecontrols::ShowsParameter(FBaseAramlasMeresFrm->MertekegysegLabel00(), 0);
 
     FVMTOnOffFrm->SetDisabledSetings({dset_Enabled});
     if (THART_OstGeneric *ost = OstEngine()) {
@@ -477,12 +481,18 @@ void THARTOstKR700PrgWForm::RefreshUnitTexts()
 {
     if (!FMeasureConfigFrm)
         return;
+    // The tank's dimensions and the flow page's distance are lengths in the engineering unit.
+    const QString length = FApplicationFrm->Mertekegyseg();
+    FTankSiloAlakFrm->SetMertekegyseg(length);
+    if (FBaseAramlasMeresFrm)
+        FBaseAramlasMeresFrm->SetMertekegyseg(length);
     QString unit;
     switch (FMeasureConfigFrm->MeasurementModeIndex()) {
     case 0:
     case 1:
         unit = FApplicationFrm->Mertekegyseg();
         SetMarkedLabelsText(unit);
+        FOutputsFrm->SetMertekegyseg(unit); // its relay rule writes the unit again
         SetVMTInputUnit(unit, 0);
         break;
     case 2:
@@ -490,6 +500,7 @@ void THARTOstKR700PrgWForm::RefreshUnitTexts()
     case 4:
         unit = FMeasureConfigFrm->VolumeMassMertekegyseg();
         SetMarkedLabelsText(unit);
+        FOutputsFrm->SetMertekegyseg(unit);
         SetVMTOutputUnit(unit, 0);
         break;
     default: unit = FMeasureConfigFrm->Mertekegyseg(); break;

@@ -305,6 +305,10 @@ void THARTOstKx700ProPrgWForm::BindFrames()
         RepeatParameter(342, 42);
         RepeatParameter(340, 40, false);
     }
+    // The flow unit is a record of the window's own beside the volume units (P2): it is read
+    // or not, held or not, as P2 is.
+    if (kx)
+        RepeatParameter(304, 2, false);
 
     // The Kx700Pro form's fixed lists and disabled controls; the KMQ700 shows the model's.
     // New lines drop the selection the binding showed: a window opened over values already

@@ -157,6 +157,13 @@ void THARTOstKx800PrgWForm::BindFrames()
         [this](QObject *, float value) { FMeasureConfigFrm->SetSpecificGravity(value); });
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
     FAramlasMeresFrm->SetOnChangeParamValue(change);
+    // The tank's dimensions and the flow page's distance are lengths in the engineering unit.
+    FProfile->AddLengthUnitPage([this](const QString &aUnit) { FTankSiloAlakFrm->SetMertekegyseg(aUnit); },
+                                {FTankSiloAlakFrm->UnitLabel(0), FTankSiloAlakFrm->UnitLabel(1),
+                                 FTankSiloAlakFrm->UnitLabel(2), FTankSiloAlakFrm->UnitLabel(3),
+                                 FTankSiloAlakFrm->UnitLabel(4)});
+    FProfile->AddLengthUnitPage([this](const QString &aUnit) { FAramlasMeresFrm->SetMertekegyseg(aUnit); },
+                                {FAramlasMeresFrm->MertekegysegLabel00()});
 
     BindVMTFrame(FVMTOnOffFrm, change);
     if (FLoggerFrm)

@@ -4,6 +4,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
 #include <QFormLayout>
@@ -120,6 +121,9 @@ TOutputsFrame_Kx800::TOutputsFrame_Kx800(QWidget *parent) : TEchoOutputsFrame(pa
     ShowsParameter(FOperate, 14);
     ShowsParameter(FRelease, 15);
     ShowsParameter(FPulseRate, 16);
+    // The assignments are in the unit of the measurement mode (P1) the device gave.
+    ShowsParameter(FUnit00, 1);
+    ShowsParameter(FUnit01, 1);
     FOperate->SetOnChange([this](QObject *) { ReleParameter_MeghuzasiErtek_SpinEditChange(); });
     FRelease->SetOnChange([this](QObject *) { ReleParameter_ElengedesiErtek_SpinEditChange(); });
     connect(FRelayFunction, &QComboBox::activated, this, &TOutputsFrame_Kx800::RelayFunction_ComboboxChange);
@@ -243,6 +247,7 @@ TOutputsFrame_KMKR::TOutputsFrame_KMKR(QWidget *parent) : TOutputsFrame_Kx800(pa
     QWidget *group = CurrentOutputLayout()->parentWidget();
     FFixCurrent = NewDeviceFloatSpinEdit(group, QStringLiteral("RogzitettKimenetiAram_SpinEdit"));
     auto *unit = new QLabel(QStringLiteral("mA"), group);
+    shownvalue::ShowsNoDeviceValue(unit, QStringLiteral("the fixed output current (P8) is always in mA"));
     CurrentOutputLayout()->addRow(tr("Fix output current:"), SpinWithUnit(group, FFixCurrent, unit));
     FFixCurrent->SetOnChange([this](QObject *) { FixOutputCurrent_SpinEditChange(); });
 }

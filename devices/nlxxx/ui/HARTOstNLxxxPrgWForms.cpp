@@ -90,6 +90,11 @@ void THARTOstNLxxxPrgWForm::BindFrames()
     if (!FTankSiloAlakFrm)
         return;
     FTankSiloAlakFrm->SetOnChangeParamValue(change);
+    // The tank's dimensions are lengths in the engineering unit.
+    FProfile->AddLengthUnitPage([this](const QString &aUnit) { FTankSiloAlakFrm->SetMertekegyseg(aUnit); },
+                                {FTankSiloAlakFrm->UnitLabel(0), FTankSiloAlakFrm->UnitLabel(1),
+                                 FTankSiloAlakFrm->UnitLabel(2), FTankSiloAlakFrm->UnitLabel(3),
+                                 FTankSiloAlakFrm->UnitLabel(4)});
     BindVMTFrame(FVMTOnOffFrm, change);
 }
 

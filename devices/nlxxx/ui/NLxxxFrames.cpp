@@ -4,6 +4,7 @@
 #include "MySpinEdit.h"
 #include "NLxxxParameters.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "StringHolder.h"
 
 #include <QFormLayout>
@@ -90,9 +91,9 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOstOutputsFrame(par
                                        {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
     Unit4mALabel = UnitLabel(FCurrentGroup, "Unit4mALabel", GetMertekegyseg());
     Unit20mALabel = UnitLabel(FCurrentGroup, "Unit20mALabel", GetMertekegyseg());
-    form->addRow(tr("Fix output current (P8)"),
-                 WithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit,
-                            UnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"))));
+    QLabel *currentUnit = UnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"));
+    shownvalue::ShowsNoDeviceValue(currentUnit, QStringLiteral("the fixed output current (P8) is always in mA"));
+    form->addRow(tr("Fix output current (P8)"), WithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit, currentUnit));
     form->addRow(tr("Assignment of 4 mA (P10)"), WithUnit(FCurrentGroup, OutputValueFor4mA_SpinEdit, Unit4mALabel));
     form->addRow(tr("Assignment of 20 mA (P11)"),
                  WithUnit(FCurrentGroup, OutputValueFor20mA_SpinEdit, Unit20mALabel));
@@ -101,6 +102,9 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOstOutputsFrame(par
     layout->addStretch(1);
 
     pagecontrols::ShowsParameter(FixOutputCurrentValue_SpinEdit, nlxxx::PFixOutputCurrent);
+    // The assignments are in the unit of the measurement mode the device gave.
+    pagecontrols::ShowsParameter(Unit4mALabel, nlxxx::PMeasurementMode);
+    pagecontrols::ShowsParameter(Unit20mALabel, nlxxx::PMeasurementMode);
     FixOutputCurrentValue_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
             DoChange(nlxxx::PFixOutputCurrent, 0, float(FixOutputCurrentValue_SpinEdit->Value()));
@@ -324,8 +328,9 @@ void TMeasureOptimalizeFrame_NLx00::ApplySpecificGravityUnit(const QString &Valu
 TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : TMeasureOptimalizeFrame_NLx00(parent)
 {
     Damping_SpinEdit = Spin(this, "Damping_SpinEdit", false);
-    DampingForm()->addRow(tr("Damping time:"), WithUnit(this, Damping_SpinEdit,
-                                                        UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"))));
+    QLabel *dampingUnit = UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"));
+    shownvalue::ShowsNoDeviceValue(dampingUnit, QStringLiteral("the damping time is always in seconds"));
+    DampingForm()->addRow(tr("Damping time:"), WithUnit(this, Damping_SpinEdit, dampingUnit));
     pagecontrols::ShowsParameter(Damping_SpinEdit, nlxxx::PDampingTime);
     Damping_SpinEdit->SetOnChange([this](QObject *) {
         if (!FEventChangeDisabled)

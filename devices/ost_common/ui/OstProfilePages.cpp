@@ -3,6 +3,9 @@
 #include "BaseFrames.h"
 #include "HARTOstGenericPrgWForm.h"
 #include "ModeUnitConfigFrame.h"
+#include "PageControls.h"
+
+#include <QLabel>
 
 TOstProfileBinding::TOstProfileBinding(THARTOstGenericPrgWForm *aWindow, const TOstProfilePages &aPages,
                                        TOstUnitsForMode aUnitsForMode)
@@ -35,6 +38,16 @@ void TOstProfileBinding::Bind(const TChange_Event &aChange, const std::function<
     FPages.MeasureOptimalize->SetOnChangeParamValue(aChange);
 }
 
+void TOstProfileBinding::AddLengthUnitPage(std::function<void(const QString &aUnit)> aSetUnit,
+                                           const QList<QLabel *> &aLabels)
+{
+    const int unitParameter = pagecontrols::ShownParameter(FPages.Application->EngineeringUnits_ComboBox());
+    for (QLabel *label : aLabels)
+        if (label && unitParameter >= 0)
+            pagecontrols::ShowsParameter(label, unitParameter);
+    FLengthUnitPages.push_back(std::move(aSetUnit));
+}
+
 void TOstProfileBinding::CalcSystemChanged(bool aMetric)
 {
     FWindow->SetSystemCalculationMode(aMetric ? 0 : 1);
@@ -60,5 +73,7 @@ void TOstProfileBinding::RefreshUnits()
                       FPages.MeasureConfig->VolumeMassMertekegyseg());
     if (units.OutputsUnit)
         FPages.Outputs->SetMertekegyseg(*units.OutputsUnit);
+    for (const auto &setUnit : FLengthUnitPages)
+        setUnit(FPages.Application->Mertekegyseg());
     FWindow->SetVMTUnits(units.VMTInputUnit, units.VMTOutputUnit);
 }

@@ -3,11 +3,14 @@
 #include "DeviceFrameEvents.h"
 #include "StringHolder.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
+class QLabel;
 class TApplication_Frame;
 class THARTOstGenericPrgWForm;
 class TMeasureOptimalizeFrame;
@@ -74,6 +77,11 @@ public:
     // unit chain; a mode change runs aModeChanged (may be empty), then the unit chain.
     void Bind(const TChange_Event &aChange, const std::function<void(int32_t aMode)> &aModeChanged = {});
 
+    // A page whose lengths are in the engineering unit (the tank's dimensions): the unit
+    // chain gives it the application page's unit through aSetUnit, and its unit labels
+    // aLabels show the state of the parameter that unit comes from.
+    void AddLengthUnitPage(std::function<void(const QString &aUnit)> aSetUnit, const QList<QLabel *> &aLabels);
+
     void CalcSystemChanged(bool aMetric);
     void EngineeringUnitChanged(const QString &aUnit);
     void RefreshUnits();
@@ -82,4 +90,5 @@ private:
     THARTOstGenericPrgWForm *FWindow;
     TOstProfilePages FPages;
     TOstUnitsForMode FUnitsForMode;
+    std::vector<std::function<void(const QString &)>> FLengthUnitPages;
 };

@@ -387,6 +387,9 @@ void THARTOstT400PrgWForm::BindFrames()
     RepeatParameter(341, 41);
     RepeatParameter(342, 42);
     RepeatParameter(340, 40, false);
+    // The flow unit is a record of the window's own beside the volume units (P2): it is read
+    // or not, held or not, as P2 is.
+    RepeatParameter(304, 2, false);
 }
 
 void THARTOstT400PrgWForm::BindFormLists()

@@ -5,6 +5,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
 #include <QCheckBox>
@@ -140,8 +141,9 @@ TOutputsFrame_T600::TOutputsFrame_T600(QWidget *parent) : TEchoOutputsFrame(pare
     FFixCurrent->SetIncrement(0.1);
     FFixCurrent->setEnabled(false);
     generatorForm->addRow(tr("Current generator mode:"), FGenerator);
-    generatorForm->addRow(tr("Fix output current (P8):"),
-                          SpinWithUnit(generator, FFixCurrent, UnitLabel(generator, QStringLiteral("mA"))));
+    QLabel *currentUnit = UnitLabel(generator, QStringLiteral("mA"));
+    shownvalue::ShowsNoDeviceValue(currentUnit, QStringLiteral("the fixed output current (P8) is always in mA"));
+    generatorForm->addRow(tr("Fix output current (P8):"), SpinWithUnit(generator, FFixCurrent, currentUnit));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(current);
@@ -149,6 +151,9 @@ TOutputsFrame_T600::TOutputsFrame_T600(QWidget *parent) : TEchoOutputsFrame(pare
     layout->addStretch();
 
     ConnectCurrentOutput();
+    // The assignments are in the unit of the measurement mode (P1) the device gave.
+    pagecontrols::ShowsParameter(FUnit00, 1);
+    pagecontrols::ShowsParameter(FUnit01, 1);
 }
 
 void TOutputsFrame_T600::ApplyMertekegyseg(const QString &Value)
@@ -168,7 +173,9 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
     auto *basics = new QGroupBox(tr("Measurement"), left);
     auto *form = new QFormLayout(basics);
     FDamping = IntegerSpin(basics, QStringLiteral("Damping_SpinEdit"), 999, 0);
-    form->addRow(tr("Damping time"), SpinWithUnit(basics, FDamping, UnitLabel(basics, tr("sec"))));
+    QLabel *dampingUnit = UnitLabel(basics, tr("sec"));
+    shownvalue::ShowsNoDeviceValue(dampingUnit, QStringLiteral("the damping time (P20) is always in seconds"));
+    form->addRow(tr("Damping time"), SpinWithUnit(basics, FDamping, dampingUnit));
     FEchoException = Combo(basics, QStringLiteral("EchoException_Combobox"),
                            {tr("Auto"), tr("First"), tr("Highest Amplitude"), tr("Last")});
     form->addRow(tr("Echo selection:"), FEchoException);
@@ -177,7 +184,9 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
     FThreshold->SetIncrement(0.1);
     FThreshold->SetMaxValue(6.0);
     FThreshold->SetCheckMaxValue(true);
-    form->addRow(tr("Threshold Value"), SpinWithUnit(basics, FThreshold, UnitLabel(basics, QStringLiteral("dB"))));
+    QLabel *thresholdUnit = UnitLabel(basics, QStringLiteral("dB"));
+    shownvalue::ShowsNoDeviceValue(thresholdUnit, QStringLiteral("the threshold (P29) is always in dB"));
+    form->addRow(tr("Threshold Value"), SpinWithUnit(basics, FThreshold, thresholdUnit));
     FRise = NewDeviceFloatSpinEdit(basics, QStringLiteral("LevelElevationRate_SpinEdit"));
     FRiseUnit = UnitLabel(basics, QStringLiteral("m/h"), "LevelElevationRateUnitLabel");
     form->addRow(tr("Level elevation rate (filling speed):"), SpinWithUnit(basics, FRise, FRiseUnit));
@@ -233,7 +242,9 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
     FDelay = IntegerSpin(delay, QStringLiteral("EchoLossDelayTimeValueSP"), 999, MinEchoLossDelay);
     FDelay->SetValue(MinEchoLossDelay);
     FDelay->setEnabled(false);
-    delayForm->addRow(tr("EchoLoss Delay time:"), SpinWithUnit(delay, FDelay, UnitLabel(delay, tr("sec"))));
+    QLabel *delayUnit = UnitLabel(delay, tr("sec"));
+    shownvalue::ShowsNoDeviceValue(delayUnit, QStringLiteral("the echo loss delay (P37) is always in seconds"));
+    delayForm->addRow(tr("EchoLoss Delay time:"), SpinWithUnit(delay, FDelay, delayUnit));
     rightLayout->addWidget(delay);
     rightLayout->addStretch();
 
@@ -246,6 +257,9 @@ TMeasureOptimalizeFrame_T600::TMeasureOptimalizeFrame_T600(QWidget *parent) : TM
          {std::pair<QWidget *, int>{FDamping, 20}, {FEchoException, 25}, {FRise, 26}, {FDescent, 27}, {FThreshold, 29},
           {FGravity, 32}, {FUseBkg, 35}, {FDelayOn, 37}, {FDelay, 37}})
         ShowsParameter(control, param);
+    // The rates' length unit is the calculation system's (P0).
+    ShowsParameter(FRiseUnit, 0);
+    ShowsParameter(FDescentUnit, 0);
     FDamping->SetOnChange([this](QObject *) { Damping_SpinEditChange(); });
     FThreshold->SetOnChange([this](QObject *) { ThresholdValue_SpinEditChange(); });
     FRise->SetOnChange([this](QObject *) { DoChange(26, 0, float(FRise->Value())); });

@@ -21,6 +21,7 @@
 #include "BaseParamItem.h"
 #include "DevErrorMasksHolder.h"
 #include "DevHartGeneric.h"
+#include "EchoV3PrgWForm.h"
 #include "HARTGenericProfilePrgWForm.h"
 #include "HARTUnitCodeTableType.h"
 #include "HartSimDevice.h"
@@ -416,11 +417,24 @@ std::string Where(const QString &aWindow, const QString &aPage, QWidget *aContro
         .toStdString();
 }
 
+// A record of the window's own that shows a device parameter again (the echo windows' flow
+// and table pages) is judged by the parameter it shows; any other number stands.
+int ShownDeviceParameter(THARTGenericPrgWForm *aWindow, int aNumber)
+{
+    if (aNumber > 255)
+        if (auto *echo = dynamic_cast<THARTOstEchoV3PrgWForm *>(aWindow))
+            if (const int32_t repeated = echo->RepeatedParameter(aNumber); repeated >= 0)
+                return repeated;
+    return aNumber;
+}
+
 // One control: bound or declared, and showing what its state allows.
 void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, const TTruth &aTruth, bool aParameterState,
-            TFindings &aFindings)
+            TFindings &aFindings, THARTGenericPrgWForm *aPrgWindow = nullptr)
 {
-    const TBinding b = BindingOf(aControl);
+    TBinding b = BindingOf(aControl);
+    if (aPrgWindow)
+        b.Param = ShownDeviceParameter(aPrgWindow, b.Param);
     const std::string where = Where(aWindow, aPage, aControl);
     const std::string shown = " shows \"" + TextOf(aControl).toStdString() + "\"";
     switch (b.Kind) {
@@ -472,7 +486,7 @@ void WalkPages(THARTGenericPrgWForm *aWindow, const QString &aView, const TTruth
         QWidget *page = PageOf(aWindow, w);
         if (!page || !PageOffered(aWindow, page) || !ShownOnPageHere(w, page))
             continue;
-        Census(w, window, page->windowTitle(), aTruth, true, aFindings);
+        Census(w, window, page->windowTitle(), aTruth, true, aFindings, aWindow);
     }
 }
 
