@@ -139,6 +139,12 @@ QWidget *OstUnit4mA(THARTOstGenericPrgWForm *w)
     return frame ? frame->Unit4mALabel : nullptr;
 }
 
+QWidget *QL_LLGravityUnit(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_QL_LL *>();
+    return frame ? frame->GravityUnitLabel : nullptr;
+}
+
 QWidget *HR200Unit4mA(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TOutputsFrame_HR200 *>();
@@ -344,6 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"hr200.json", 2, 1, 10, 10, HR200Unit4mA, false},
                     TCutReadCase{"lng700.json", 3, 2, 2, 2, OstUnit4mA, false},
                     TCutReadCase{"wvxxxx.json", 3, 2, 2, 2, WVQ600PressureUnit, false},
+                    TCutReadCase{"nlxxx.json", 2, 0, 0, 0, OstUnit4mA, false},
+                    TCutReadCase{"ql_ll.json", 2, 0, 10, 10, QL_LLGravityUnit, false},
                     // Controls of parameters a read may leave out that said none.
                     TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
                     TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},
