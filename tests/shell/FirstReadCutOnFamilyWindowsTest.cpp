@@ -143,6 +143,12 @@ QWidget *OstUnit4mA(THARTOstGenericPrgWForm *w)
     return frame ? frame->Unit4mALabel : nullptr;
 }
 
+QWidget *QL_LLGravityUnit(THARTOstGenericPrgWForm *w)
+{
+    auto *frame = w->findChild<TMeasureOptimalizeFrame_QL_LL *>();
+    return frame ? frame->GravityUnitLabel : nullptr;
+}
+
 QWidget *HR200Unit4mA(THARTOstGenericPrgWForm *w)
 {
     auto *frame = w->findChild<TOutputsFrame_HR200 *>();
@@ -419,6 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The echo windows' records that show a parameter again follow its state.
                     TCutReadCase{"t400.json", 4, 1, 40, 40, T400FlumeType, false},
                     TCutReadCase{"t400.json", 4, 1, 40, 41, T400FlowP41, false},
+                    TCutReadCase{"nlxxx.json", 2, 0, 0, 0, OstUnit4mA, false},
+                    TCutReadCase{"ql_ll.json", 2, 0, 10, 10, QL_LLGravityUnit, false},
                     // Controls of parameters a read may leave out that said none.
                     TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
                     TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},

@@ -16,6 +16,7 @@
 #include "ParameterItem.h"
 #include "Parameters_frame.h"
 #include "StatusBitCheckList.h"
+#include "ShownValue.h"
 #include "SubCommandDataHolders.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
@@ -201,8 +202,9 @@ void THARTOstHR200PrgWForm::BuildHR200Pages()
     FDampingGroup = new QGroupBox(tr("Damping"));
     FDampingGroup->setObjectName(QStringLiteral("DampingGroup"));
     FOutputsDampingSPE = DampingSpinEdit(FDampingGroup, QStringLiteral("OutputsDampingSPE"));
-    AddEditRow(new QGridLayout(FDampingGroup), 0, tr("Damping time:"), FOutputsDampingSPE,
-               new QLabel(tr("sec"), FDampingGroup));
+    auto *outputsSeconds = new QLabel(tr("sec"), FDampingGroup);
+    shownvalue::ShowsNoDeviceValue(outputsSeconds, QStringLiteral("the damping time is always in seconds"));
+    AddEditRow(new QGridLayout(FDampingGroup), 0, tr("Damping time:"), FOutputsDampingSPE, outputsSeconds);
     FOutputsPage = PageWith(AddBasicPage(tr("Outputs")), {FOutputsFrm, FDampingGroup});
     FBasicPages << FOutputsPage;
 
@@ -214,7 +216,9 @@ void THARTOstHR200PrgWForm::BuildHR200Pages()
     FOutputAndPVDampingSPE->setEnabled(false);
     auto *pvGrid = new QGridLayout(outputAndPV);
     AddEditRow(pvGrid, 0, tr("Density value:"), FOutputAndPVDensityEdit, FOutputAndPVDensityUnit);
-    AddEditRow(pvGrid, 1, tr("Damping time:"), FOutputAndPVDampingSPE, new QLabel(tr("sec"), outputAndPV));
+    auto *pvSeconds = new QLabel(tr("sec"), outputAndPV);
+    shownvalue::ShowsNoDeviceValue(pvSeconds, QStringLiteral("the damping time is always in seconds"));
+    AddEditRow(pvGrid, 1, tr("Damping time:"), FOutputAndPVDampingSPE, pvSeconds);
     FOutputAndPVPage = PageWith(AddBasicPage(tr("Output and PV")), {outputAndPV});
     FBasicPages << FOutputAndPVPage;
 
@@ -281,6 +285,7 @@ void THARTOstHR200PrgWForm::BuildSpecialPanels()
     codes->addWidget(new QLabel(tr("Error codes:"), FAdditionalStatusGroup));
     FErrorCodesLabel = new QLabel(QStringLiteral("-"), FAdditionalStatusGroup);
     FErrorCodesLabel->setObjectName(QStringLiteral("ErrorCodesLabel"));
+    shownvalue::ShowsVariable(FErrorCodesLabel, 48, QStringLiteral("error codes"));
     codes->addWidget(FErrorCodesLabel, 1);
     FAdditionalStatusRefresh = new QPushButton(tr("Refresh"), FAdditionalStatusGroup);
     FAdditionalStatusRefresh->setObjectName(QStringLiteral("AdditionalStatusRefreshGomb"));
@@ -300,6 +305,8 @@ void THARTOstHR200PrgWForm::BuildSpecialPanels()
         FCounterLabels[size_t(i)] = new QLabel(QStringLiteral("-"), FErrorCountersGroup);
         FCounterLabels[size_t(i)]->setObjectName(QStringLiteral("ErrorCounterLabel%1").arg(i));
         FCounterLabels[size_t(i)]->setMinimumWidth(40);
+        // The counters come with the maker's command 200 (its subcommand 4).
+        shownvalue::ShowsVariable(FCounterLabels[size_t(i)], 200, QString(captions[i]).remove(QLatin1Char(':')));
         grid->addWidget(new QLabel(captions[i], FErrorCountersGroup), i % rows, 2 * (i / rows));
         grid->addWidget(FCounterLabels[size_t(i)], i % rows, 2 * (i / rows) + 1);
     }

@@ -3,6 +3,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -215,7 +216,9 @@ TOutputsFrame_LNG700_2Wire::TOutputsFrame_LNG700_2Wire(QWidget *parent) : TOstOu
     generatorGrid->addWidget(FGeneratorCombo, 0, 0, 1, 3);
     generatorGrid->addWidget(new QLabel(tr("Fixed output current:"), generator), 1, 0);
     generatorGrid->addWidget(FFixCurrentEdit, 1, 1);
-    generatorGrid->addWidget(new QLabel(QStringLiteral("mA"), generator), 1, 2);
+    auto *milliamps = new QLabel(QStringLiteral("mA"), generator);
+    shownvalue::ShowsNoDeviceValue(milliamps, QStringLiteral("the fixed current is always in mA"));
+    generatorGrid->addWidget(milliamps, 1, 2);
     generatorGrid->setColumnStretch(3, 1);
     layout->addWidget(generator);
     layout->addStretch();
@@ -275,7 +278,9 @@ TMeasureOptimalizeFrame_LNG700_2Wire::TMeasureOptimalizeFrame_LNG700_2Wire(QWidg
     FDampingEdit->SetCheckMaxValue(true);
     FDampingEdit->setMinimumWidth(90);
     row->addWidget(FDampingEdit, 0, 0);
-    row->addWidget(new QLabel(tr("sec"), box), 0, 1);
+    auto *seconds = new QLabel(tr("sec"), box);
+    shownvalue::ShowsNoDeviceValue(seconds, QStringLiteral("the damping time is always in seconds"));
+    row->addWidget(seconds, 0, 1);
     row->setColumnStretch(2, 1);
     layout->addWidget(box);
     layout->addStretch();

@@ -80,6 +80,17 @@ void THARTOstNLxxxPrgWForm::Init()
 {
     THARTOstGenericPrgWForm::Init();
     BindFrames();
+    // The outputs' and the tank's units follow P00 (mode, unit and system): while it is not
+    // read they show "-", not a unit of the lists' the device never gave.
+    QList<QLabel *> units;
+    if (auto *outputs = dynamic_cast<TOstOutputsFrame *>(FOutputsFrm))
+        units << outputs->Unit4mALabel << outputs->Unit20mALabel;
+    if (auto *relay = dynamic_cast<TOutputsFrame_NL700 *>(FOutputsFrm))
+        units << relay->RelayENUnitLabel << relay->RelayDENUnitLabel;
+    if (FTankSiloAlakFrm)
+        for (int i = 0; i < 5; ++i)
+            units << FTankSiloAlakFrm->UnitLabel(i);
+    SetEngineeringUnitParameter(nlxxx::PApplication, units);
     FinishOstMemberPrgWFormInit(this);
 }
 

@@ -10,6 +10,7 @@
 #include "MySpinEdit.h"
 #include "NLxxxFrames.h"
 #include "OstMemberWindows.h"
+#include "PageControls.h"
 #include "QL_LLParameters.h"
 #include "ParameterHolder.h"
 #include "Parameters_frame.h"
@@ -97,6 +98,9 @@ void THARTOstQL_LLPrgWForm::Init()
         if (page)
             SetPageTag(page, -1);
     BindFrames();
+    // The acceleration's unit (m or ft) follows the calculation system of P10.
+    if (FMeasureOptimalizeFrm->GravityUnitLabel)
+        pagecontrols::ShowsParameter(FMeasureOptimalizeFrm->GravityUnitLabel, ql_ll::PApplication);
     FinishOstMemberPrgWFormInit(this);
 }
 

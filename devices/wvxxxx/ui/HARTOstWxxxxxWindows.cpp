@@ -104,6 +104,10 @@ void THARTOstWxxxxxPrgWForm::Init()
     MeasureOptimalizeFrm = FMember.PressureAndSalinity
                                ? CreateDeviceFrame<TMeasureOptimalizeFrame_WVQ600>(MeasureOptimalizePage)
                                : CreateDeviceFrame<TMeasureOptimalizeFrame_WVxxxx>(MeasureOptimalizePage);
+    // A member that reads no unit writes its one unit into the outputs' unit labels.
+    if (!FMember.ReadsEngineeringUnit)
+        for (QLabel *unit : {OutputsFrm->Unit4mALabel, OutputsFrm->Unit20mALabel})
+            shownvalue::ShowsNoDeviceValue(unit, QStringLiteral("the member's one unit, from its device type"));
     PutOnPage(ApplicationPage, ApplicationFrm);
     PutOnPage(OutputsPage, OutputsFrm);
     PutOnPage(MeasureOptimalizePage, MeasureOptimalizeFrm);

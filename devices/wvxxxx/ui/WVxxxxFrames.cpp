@@ -3,6 +3,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "StringHolder.h"
 
 #include <QFormLayout>
@@ -55,8 +56,9 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOstOutputsFrame(p
     for (QLabel *marked : {Unit4mALabel, Unit20mALabel})
         MarkAsEngineeringUnit(marked);
     currentForm->addRow(tr("Current generator mode:"), CurrenGeneratorMode_ComboBox);
-    currentForm->addRow(tr("Fix output current (P8):"),
-                        WithUnit(current, FixOutputCurrentValue_SpinEdit, UnitLabel(current, "UnitmALabel", "mA")));
+    QLabel *milliamps = UnitLabel(current, "UnitmALabel", "mA");
+    shownvalue::ShowsNoDeviceValue(milliamps, QStringLiteral("the fixed current is always in mA"));
+    currentForm->addRow(tr("Fix output current (P8):"), WithUnit(current, FixOutputCurrentValue_SpinEdit, milliamps));
     currentForm->addRow(tr("Assignment of 4 mA (P10):"), WithUnit(current, OutputValueFor4mA_SpinEdit, Unit4mALabel));
     currentForm->addRow(tr("Assignment of 20 mA (P11):"),
                         WithUnit(current, OutputValueFor20mA_SpinEdit, Unit20mALabel));
@@ -84,8 +86,9 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOstOutputsFrame(p
     relayForm->addRow(tr("Relay inversion:"), RelayInverted_ComboBox);
     relayForm->addRow(tr("Energised value (EN):"), WithUnit(relayFields, RelayEN_SpinEdit, RelayENUnitLabel));
     relayForm->addRow(tr("De-Energised value (DEN):"), WithUnit(relayFields, RelayDEN_SpinEdit, RelayDENUnitLabel));
-    relayForm->addRow(tr("Relay delay time:"),
-                      WithUnit(relayFields, RelayDelay_SpinEdit, UnitLabel(relayFields, "UnitSecLabel", "sec")));
+    QLabel *delaySeconds = UnitLabel(relayFields, "UnitSecLabel", "sec");
+    shownvalue::ShowsNoDeviceValue(delaySeconds, QStringLiteral("the relay delay is always in seconds"));
+    relayForm->addRow(tr("Relay delay time:"), WithUnit(relayFields, RelayDelay_SpinEdit, delaySeconds));
     RelayDiagramImage = new QLabel(RelayGroupBox);
     RelayDiagramImage->setObjectName(QStringLiteral("RelayDiagramImage"));
     RelayDiagramImage->setFixedSize(160, 96);
@@ -125,6 +128,9 @@ TOutputsFrame_WVxxxx::TOutputsFrame_WVxxxx(QWidget *parent) : TOstOutputsFrame(p
     for (QWidget *relay : {static_cast<QWidget *>(RelayModeComboBox), static_cast<QWidget *>(RelayFunction_Combobox),
                            static_cast<QWidget *>(RelayInverted_ComboBox)})
         ShowsParameter(relay, 13);
+    // The relay mode (P13) picks the unit of the relay's values: the measured one or the temperature's.
+    for (QLabel *unit : {RelayENUnitLabel, RelayDENUnitLabel})
+        ShowsParameter(unit, 13);
     ShowsParameter(RelayEN_SpinEdit, 14);
     ShowsParameter(RelayDEN_SpinEdit, 15);
     ShowsParameter(RelayDelay_SpinEdit, 16);
@@ -286,8 +292,9 @@ TMeasureOptimalizeFrame_WVxxxx::TMeasureOptimalizeFrame_WVxxxx(QWidget *parent) 
     auto *damping = new QGroupBox(tr("Damping"), this);
     auto *dampingForm = new QFormLayout(damping);
     DampingTime_SpinEdit = Spin(damping, "DampingTime_SpinEdit", false);
-    dampingForm->addRow(tr("Damping time:"),
-                        WithUnit(damping, DampingTime_SpinEdit, UnitLabel(damping, "DampingUnitLabel", "sec")));
+    QLabel *dampingSeconds = UnitLabel(damping, "DampingUnitLabel", "sec");
+    shownvalue::ShowsNoDeviceValue(dampingSeconds, QStringLiteral("the damping time is always in seconds"));
+    dampingForm->addRow(tr("Damping time:"), WithUnit(damping, DampingTime_SpinEdit, dampingSeconds));
     layout->addWidget(damping);
 
     auto *compensation = new QGroupBox(tr("Temperature compensation"), this);
