@@ -283,6 +283,7 @@ private:
     // texts would take beyond it (their cells' tool-tips hold the texts whole).
     void FitColumnsToView();
     // The width a cell needs to show aText whole.
+    int NumberCellWidth() const;
     int CellTextWidth(const QString &aText) const;
     bool CellToolTip(QHelpEvent *aEvent);
     void SetRowTick(int32_t r, bool aTicked);
