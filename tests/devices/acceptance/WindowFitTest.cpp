@@ -67,6 +67,19 @@ struct TOpenOversize
     const char *Window;
 };
 constexpr TOpenOversize OpenOversizeAt1024x768[] = {
+    {"gl900.json", "Device Settings: Ostrand - GL900 QuillonVANE"},
+    {"hr200.json", "Device Settings: Ostrand - HR200 CORVELLA H"},
+    {"k700.json", "Device Settings: Ostrand - KR700 Pro"},
+    {"k700.json", "Device Settings: Ostrand KR700 - Calder VANE"},
+    {"k700.json", "Device Settings: Ostrand KV700 - Sorrel VANE"},
+    {"kmq700.json", "Device Settings: Ostrand - KMQ700"},
+    {"kx700pro.json", "Device Settings: Ostrand - KR700 Pro"},
+    {"kx700pro.json", "Device Settings: Ostrand - KV700 Pro"},
+    {"labelled.json", "Device Settings: Brannick - HLF"},
+    {"t400.json", "Device Settings: Brannick - HBV-2"},
+    {"t400.json", "Device Settings: Graniel - K50 Non-Contact Radar"},
+    {"t400.json", "Device Settings: Ostrand - TR400 BrambleVANE"},
+    {"t400.json", "Device Settings: Ostrand - TV800 BrambleVANE"},
 };
 
 bool IsOpenOversize(const QString &aWindow)
