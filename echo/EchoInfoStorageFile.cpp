@@ -655,7 +655,7 @@ int32_t TEchoInfoStorageHolder::ReadDocument(pugi::xml_document &aDoc, bool aChe
     if (scratch) {
         const pugi::xml_node data =
             block.child("ThresholdCurveDescriptorSettings").child("ThCDSettingsData");
-        if (const QString why = FDescriptor->LoadedValueOutsideLimits(
+        if (const QString why = FDescriptor->PrepareLoadedToTake(
                 *scratch, TBaseThresholdCurveDescriptorSettings::SetsInDataNode(data));
             !why.isEmpty()) {
             FLastLoadError = QStringLiteral("The block ThresholdCurveDescriptorSettings: %1").arg(why);

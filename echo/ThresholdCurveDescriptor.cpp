@@ -513,6 +513,19 @@ QString ThCDNumber(double aValue)
     return QString::number(aValue, 'g', 15);
 }
 
+// aValue in aUnit as metres; false for a unit that does not convert to metres.
+bool ThCDInMetres(double aValue, uint8_t aUnit, double &aMetres)
+{
+    if (aUnit == ThCDUnitMetre) {
+        aMetres = aValue;
+        return true;
+    }
+    // Without its unit table a converter converts nothing.
+    THARTValueConverter converter;
+    converter.SetUnitCodeTable(nullptr);
+    return converter.ConvertValueByUnitCode(aValue, aUnit, ThCDUnitMetre, aMetres, -1);
+}
+
 // Where an item stands in the file: set node, list node and its TSItemID.
 QString ThCDItemPlace(TSetType aSet, const char *aList, const TThresholdSettingsItem &aItem)
 {
@@ -567,6 +580,16 @@ QString ThCDItemOutsideOwnLimits(const QString &aPlace, const TThresholdSettings
     return why;
 }
 
+// The first real of aItem that is no number a single holds, or empty.
+QString ThCDItemNotNumbers(const QString &aPlace, const TThresholdSettingsItem &aItem)
+{
+    for (const auto &[name, value] : {std::pair{"AmplValue", aItem.AmplValue()}, std::pair{"DistValue", aItem.DistValue()},
+                                      std::pair{"DistWidthValue", aItem.DistWidthValue()}})
+        if (!ThresholdValueFitsSingle(value))
+            return ThCDOutside(aPlace, name, ThCDNumber(value), ThCDText("the numbers a device takes"));
+    return {};
+}
+
 // The first value of aItem outside what the device takes, or empty.
 QString ThCDItemOutsideRanges(const QString &aPlace, const TThresholdSettingsItem &aItem,
                               const TThresholdValueRanges &aRanges)
@@ -581,13 +604,8 @@ QString ThCDItemOutsideRanges(const QString &aPlace, const TThresholdSettingsIte
     const QString distRange = ThCDText("what the device takes (%1 to %2 m)")
                                   .arg(ThCDNumber(aRanges.DistMinMetres), ThCDNumber(aRanges.DistMaxMetres));
     const auto inMetres = [&aItem](double aValue) {
-        if (aItem.DistValueUnitCode() == ThCDUnitMetre)
-            return aValue;
-        THARTValueConverter converter;
         double metres = aValue;
-        return converter.ConvertValueByUnitCode(aValue, aItem.DistValueUnitCode(), ThCDUnitMetre, metres, -1)
-                   ? metres
-                   : aValue;
+        return ThCDInMetres(aValue, aItem.DistValueUnitCode(), metres) ? metres : aValue;
     };
     for (const auto &[name, value] :
          {std::pair{"DistValue", aItem.DistValue()}, std::pair{"DistWidthValue", aItem.DistWidthValue()}}) {
@@ -613,6 +631,15 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
     const TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const
 {
     const QString single = ThCDText("the numbers a device takes");
+    const QString data = QStringLiteral("ThCDSettingsData");
+    // A code this descriptor holds is the device's own (or the program's before a read).
+    if (aLoaded.Gain() > FValueRanges.MaxGainCode && aLoaded.Gain() != FGain)
+        return ThCDOutside(data, "Gain", QString::number(aLoaded.Gain()),
+                           ThCDText("the gain codes the device has (0 to %1)").arg(FValueRanges.MaxGainCode));
+    if (FValueRanges.DistUnitAcceptable && aLoaded.DistanceUnitCode() != FDistanceUnitCode
+        && !FValueRanges.DistUnitAcceptable(aLoaded.DistanceUnitCode()))
+        return ThCDOutside(data, "DistUnitCode", QString::number(aLoaded.DistanceUnitCode()),
+                           ThCDText("the distance units the device is sent"));
     if (!ThresholdValueFitsSingle(aLoaded.ThresholdOffsetValue()))
         return ThCDOutside(QStringLiteral("ThCDSettingsData"), "ThresholdOffset",
                            ThCDNumber(aLoaded.ThresholdOffsetValue()), single);
@@ -623,8 +650,11 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
         const QString setPlace = QLatin1String(ThCDSetNodeNames[t]);
         for (int32_t i = 0; i < 4; ++i) {
             const double m = set->GainMultiplier(i);
-            const bool ok = ThresholdValueFitsSingle(m) && m >= 0.0
-                            && (m == 0.0 || !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m));
+            const bool acceptable = !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m);
+            // A set the device read marked not valid keeps the multipliers the device would
+            // not take as it gave them: a write sends the multiplier's default in their place.
+            const bool keptAsRead = !set->Valid() && !acceptable;
+            const bool ok = ThresholdValueFitsSingle(m) && (keptAsRead || (m >= 0.0 && (m == 0.0 || acceptable)));
             if (!ok)
                 return ThCDOutside(setPlace, ThCDGainNames[i], ThCDNumber(m),
                                    ThCDText("what the device takes as gain multiplier %1").arg(i + 1));
@@ -639,6 +669,13 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
             for (int32_t k = 0; k < items->Count(); ++k) {
                 const TThresholdSettingsItem *item = items->GetItem(k);
                 const QString place = ThCDItemPlace(t, name, *item);
+                // An item marked not valid keeps what the device gave (a distance outside its
+                // range) with its mark; it is only to hold numbers at all.
+                if (!item->ValueOkValid()) {
+                    if (QString why = ThCDItemNotNumbers(place, *item); !why.isEmpty())
+                        return why;
+                    continue;
+                }
                 if (const TThresholdSettingsItem *ownItem =
                         ownList->ThresholdSettingsItems()->FoundItemByTSItemID(item->TSItemID())) {
                     if (QString why = ThCDItemOutsideOwnLimits(place, *item, *ownItem); !why.isEmpty())
@@ -649,6 +686,37 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
             }
         }
     }
+    return {};
+}
+
+QString TBaseThresholdCurveDescriptorSettings::PrepareLoadedToTake(TBaseThresholdCurveDescriptorSettings &aLoaded,
+                                                                   TSetTypes aSets) const
+{
+    if (QString why = LoadedValueOutsideLimits(aLoaded, aSets); !why.isEmpty())
+        return why;
+    if (!FValueRanges.DeviceReportedValuesStay)
+        return {};
+    // The write carries these as the device gave them: without them it would carry the
+    // file's, which no device reported for itself.
+    if (!Valid() && !(FValueRanges.DeviceReportedValuesRead && FValueRanges.DeviceReportedValuesRead()))
+        return ThCDText("The device's threshold settings have not been read: a file is taken only with the values "
+                        "the device reports of itself (InitedValue, TxPkAmplitude, Fix, the automatic width and "
+                        "height). Read the threshold settings first.");
+    aLoaded.ChangeInOneUpdate([&] {
+        aLoaded.SetInitedValue(FInitedValue);
+        aLoaded.SetTxPkAmplitude(FTxPkAmplitude);
+        aLoaded.SetFix(FFix);
+        for (TSetType t : ThCDSetOrder) {
+            if (!(aSets & SetTypeBit(t)))
+                continue;
+            TTHSettingsType *set = aLoaded.FSets[t];
+            const TTHSettingsType *own = FSets[t];
+            set->SetAut_width_rel(own->Aut_width_rel());
+            set->SetAut_height_rel(own->Aut_height_rel());
+            set->SetAut_width_abs(own->Aut_width_abs());
+            set->SetAut_height_abs(own->Aut_height_abs());
+        }
+    });
     return {};
 }
 
@@ -771,17 +839,17 @@ int32_t TBaseThresholdCurveDescriptorSettings::LoadDocument(pugi::xml_document &
         FLastLoadError = ThCDText("The file holds no settings set.");
         return 0; // a file without sets changes nothing
     }
-    const TSetTypes sets = SetsInDataNode(data.child("ThresholdCurveDescriptorSettings").child("ThCDSettingsData"));
-    if (const QString why = LoadedValueOutsideLimits(*scratch, sets); !why.isEmpty()) {
-        FLastLoadedVersion = {};
-        FLastLoadError = why;
-        return 0;
-    }
     // Sets saved before the device's were read hold only zeros: taken, they would stand
-    // for the device's thresholds.
+    // for the device's thresholds. Said first: whatever else they hold is no device's.
     if (!scratch->Valid()) {
         FLastLoadError = ThCDText("The threshold settings in the file are not valid: they were saved before the "
                                   "device's settings were read.");
+        return 0;
+    }
+    const TSetTypes sets = SetsInDataNode(data.child("ThresholdCurveDescriptorSettings").child("ThCDSettingsData"));
+    if (const QString why = PrepareLoadedToTake(*scratch, sets); !why.isEmpty()) {
+        FLastLoadedVersion = {};
+        FLastLoadError = why;
         return 0;
     }
     Assign(scratch.get());

@@ -118,6 +118,16 @@ struct TThresholdValueRanges
     // Multiplier i (0..3) as the device takes it; none: any finite value from 0 on. A
     // multiplier of 0 always passes (never given: the gain counts as 1).
     std::function<bool(int, double)> MultiplierAcceptable;
+    // The gain codes the device has: 0..MaxGainCode.
+    uint16_t MaxGainCode = std::numeric_limits<uint16_t>::max();
+    // The distance unit codes (DistUnitCode) the device is sent distances in; none: any.
+    std::function<bool(uint8_t)> DistUnitAcceptable;
+    // The values the device reports of itself (InitedValue, TxPkAmplitude, Fix and each
+    // set's automatic width and height) stay as the device reported them: a file's are
+    // not taken, and a file is taken only while the descriptor is valid or once
+    // DeviceReportedValuesRead (when given) says a read gave them.
+    bool DeviceReportedValuesStay = false;
+    std::function<bool()> DeviceReportedValuesRead;
 };
 
 // The device-wide threshold curve values and the four settings sets, with the
@@ -220,6 +230,11 @@ public:
     // threshold settings from a file asks this, whether the file's checksum was checked
     // or not: a checksum says the file is whole, not that the device can take it.
     QString LoadedValueOutsideLimits(const TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const;
+    // Readies aLoaded (a copy of this descriptor a file was read into) for this descriptor
+    // to take: why it may not (LoadedValueOutsideLimits, or, where the device's own values
+    // stay, that they were never read); else empty, with the values the device reports of
+    // itself in the sets aSets set back to this descriptor's.
+    QString PrepareLoadedToTake(TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const;
     // The sets whose nodes a data node "ThCDSettingsData" holds.
     static TSetTypes SetsInDataNode(const pugi::xml_node &aDataNode);
 

@@ -323,13 +323,16 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
         return false;
     }
     ResetLoadError(parfile::ErrNone);
-    // A file whose checksum does not hold is refused as a whole, as the parameter files are,
-    // and so is one without a checksum: every file this program writes carries one.
-    if (FileSettings()->CRCCheckSumOn() && !aHead.CrcPresent) {
+    // A file whose checksum does not hold is refused as a whole, as the parameter files are.
+    // One without a checksum is taken when it is older than checksums (the older layout has
+    // none) or the user takes it when asked (one written while the checksum was off); its
+    // points were checked above either way.
+    if (FileSettings()->CRCCheckSumOn() && !aHead.CrcPresent && !AcceptFileWithoutChecksum(aHead)) {
         RefuseLoad(parfile::ErrNoChecksum, true, QString(), QStringLiteral("<CRC_Checksum>"));
         return false;
     }
-    if (FileSettings()->CRCCheckSumOn() && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
+    if (FileSettings()->CRCCheckSumOn() && aHead.CrcPresent
+        && (!aHead.CrcReadable || ~aCounts.Crc != aHead.StoredCrc)) {
         RefuseLoad(parfile::ErrChecksum, true);
         return false;
     }

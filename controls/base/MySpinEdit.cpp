@@ -39,6 +39,11 @@ const TMySpinEditValueRules &TMyBaseSpinEdit::Rules() const
     return FRules;
 }
 
+double TMyBaseSpinEdit::Value() const
+{
+    return FTypedUnchecked ? ClampToLimits(GetValue()) : GetValue();
+}
+
 int32_t TMyBaseSpinEdit::IntegerValue() const
 {
     return TMySpinEditValueRules::IntegerValueOf(Value(), MinValue());
@@ -54,6 +59,7 @@ void TMyBaseSpinEdit::SetTextKeepModified(const QString &text)
 
 void TMyBaseSpinEdit::ShowTextWithoutValue(const QString &text)
 {
+    FTypedUnchecked = false;
     FChanging = true;
     setText(text);
     setModified(false);
@@ -290,8 +296,18 @@ void TMyBaseSpinEdit::ProcessChange()
     const QString typed = text();
     FNegativeSign = typed.startsWith(QLatin1Char('-'));
     const int caret = cursorPosition();
-    if (FCheckOptions.testFlag(coCheckOnChange))
-        SetValue(ClampToLimits(Value()));
+    if (FCheckOptions.testFlag(coCheckOnChange)) {
+        // The user's edits (the modified flag) wait for leaving or confirming; a text the
+        // program sets is clamped at once. A text emptied to type anew stays empty: shown
+        // as the minimum, the next digit would go in front of it.
+        if (isModified()) {
+            FTypedUnchecked = true;
+            if (!typed.trimmed().isEmpty())
+                ShowTypedValue(GetValue());
+        } else {
+            SetValue(ClampToLimits(Value()));
+        }
+    }
     FChanging = false;
     FNegativeSign = false;
     setCursorPosition(caret);
@@ -355,7 +371,7 @@ void TMyBaseSpinEdit::ShowFocusedFormat()
     if (ShowsNoValue())
         return;
     if (ValueType() == vtFloat && FSpinFocused && !DisplayFormat().isEmpty())
-        SetTextKeepModified(Rules().FocusedText(Value()));
+        SetTextKeepModified(Rules().FocusedText(GetValue()));
 }
 
 void TMyBaseSpinEdit::FocusReceived(QFocusEvent *e)
@@ -378,9 +394,10 @@ void TMyBaseSpinEdit::FocusLost(QFocusEvent *e)
 {
     TMyCustomMaskEditEx::FocusLost(e);
     const bool crop = FCheckOptions.testFlag(coCropBeyondLimit);
-    // Another window or a popup took the focus: the edit is not left.
+    // Another window or a popup took the focus: the edit is not left, and what the user
+    // is typing waits for it.
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
-        if (crop && FCheckOptions.testFlag(coCheckOnExit) && !ShowsNoValue())
+        if (crop && FCheckOptions.testFlag(coCheckOnExit) && !ShowsNoValue() && !FTypedUnchecked)
             SetValue(ClampToLimits(Value()));
         return;
     }
@@ -391,18 +408,29 @@ void TMyBaseSpinEdit::Leave()
 {
     FSpinFocused = false;
     update();
-    // Nothing typed over a text without value: there is no number to check.
-    if (FCheckOptions.testFlag(coCheckOnExit) && !ShowsNoValue()) {
-        try {
-            CheckLimits(!FCheckOptions.testFlag(coCropBeyondLimit), Value());
-            SetValue(ClampToLimits(Value()));
-        } catch (const ERangeError &error) {
-            RefuseLeave(error.Message());
-            return;
-        }
-    }
+    if (!TakeTypedValue())
+        return;
     if (FOnExit)
         FOnExit(this);
+}
+
+bool TMyBaseSpinEdit::TakeTypedValue()
+{
+    // Nothing typed over a text without value: there is no number to check.
+    const bool exitCheck = FCheckOptions.testFlag(coCheckOnExit) && !ShowsNoValue();
+    if (!exitCheck && !FTypedUnchecked)
+        return true;
+    const double typed = GetValue();
+    if (exitCheck) {
+        try {
+            CheckLimits(!FCheckOptions.testFlag(coCropBeyondLimit), typed);
+        } catch (const ERangeError &error) {
+            RefuseLeave(error.Message());
+            return false;
+        }
+    }
+    SetValue(ClampToLimits(typed));
+    return true;
 }
 
 // The edit keeps the focus: it takes it back and the error is shown, both after
@@ -471,6 +499,10 @@ bool TMyBaseSpinEdit::KeyPressHandled(QKeyEvent *e)
         key == Qt::Key_Up ? StepUp() : StepDown();
         return true;
     }
+    // Enter confirms the typed value before it goes on to the window (its default
+    // button); a refused one stays to be mended.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !TakeTypedValue())
+        return true;
     const QChar ds = Rules().Settings.DecimalSeparator;
     const QString t = text();
     const int caret = cursorPosition();
@@ -534,6 +566,22 @@ void TMyCustomSpinEdit::DoSetValue(double v)
 {
     SetTextKeepModified(Rules().TextFromValue(ClampToLimits(v), NegativeSign()));
     ShowFocusedFormat();
+}
+
+void TMyCustomSpinEdit::ShowTypedValue(double v)
+{
+    SetTextKeepModified(Rules().TextFromValue(v, NegativeSign()));
+    ShowFocusedFormat();
+}
+
+bool TakeTypedSpinValues(QWidget *aWindow)
+{
+    if (!aWindow)
+        return true;
+    for (TMyBaseSpinEdit *spin : aWindow->findChildren<TMyBaseSpinEdit *>())
+        if ((spin->HoldsTypedValue() || spin->SpinFocused()) && !spin->TakeTypedValue())
+            return false;
+    return true;
 }
 
 // ---- a held value beyond the limits ----------------------------------------------

@@ -13,8 +13,12 @@ enum TMySpinButtonKind : uint8_t {
 // A numeric edit with a spin button at its right edge. It holds the limits,
 // steps, keyboard and focus rules; the derived class turns text into a value
 // and back. Every text change is re-read and re-formatted at once (with
-// coCheckOnChange), and OnChange fires only when the number changed.
-// Unparsable text never raises: it reads as MinValue.
+// coCheckOnChange), and OnChange fires only when the number changed. A text the
+// program sets is moved inside the limits at once; what the user types is checked
+// against them only when the user leaves the edit or confirms it (Enter,
+// TakeTypedValue): cropped digit by digit, 800 typed into 300..2000 would become 300
+// at the "8" and 2000 at the last "0". Meanwhile Value is the typed value moved
+// inside the limits. Unparsable text never raises: it reads as MinValue.
 class TMyBaseSpinEdit : public TMyCustomMaskEditEx
 {
     Q_OBJECT
@@ -22,9 +26,20 @@ public:
     explicit TMyBaseSpinEdit(QWidget *parent = nullptr);
     ~TMyBaseSpinEdit() override;
 
-    double Value() const { return GetValue(); }
+    double Value() const;
     // The value clamped to the limits becomes the text.
-    void SetValue(double v) { DoSetValue(v); }
+    void SetValue(double v)
+    {
+        FTypedUnchecked = false;
+        DoSetValue(v);
+    }
+    // What the user typed, checked against the limits as leaving the edit checks it:
+    // moved inside them, or (coCheckOnExit without coCropBeyondLimit) refused with the
+    // reason, the edit keeping the focus. False when refused. What a window runs before
+    // it takes the values of its edits (OK), as the focus may still be in one.
+    bool TakeTypedValue();
+    // The text is what the user typed and has not been checked against the limits yet.
+    bool HoldsTypedValue() const { return FTypedUnchecked; }
     // The value truncated toward zero and saturated to 32 bits.
     int32_t IntegerValue() const;
     void SetIntegerValue(int32_t v) { SetValue(v); }
@@ -100,8 +115,11 @@ public:
     bool SpinFocused() const { return FSpinFocused; }
 
 protected:
+    // The value of the text as it stands.
     virtual double GetValue() const = 0;
     virtual void DoSetValue(double v) = 0;
+    // The text for what the user typed: reformatted, not moved inside the limits.
+    virtual void ShowTypedValue(double v) = 0;
     // While focused, a float with a DisplayFormat shows Decimal decimals.
     virtual void ShowFocusedFormat();
     virtual bool AcceptsChar(QChar Key) const;
@@ -151,6 +169,7 @@ private:
     bool FSpinFocused = false;
     bool FNegativeSign = false;
     bool FChanging = false;
+    bool FTypedUnchecked = false; // see HoldsTypedValue
     TNotifyEvent FOnTopClick;
     TNotifyEvent FOnBottomClick;
     TNotifyEvent FOnChange;
@@ -171,7 +190,12 @@ public:
 protected:
     double GetValue() const override;
     void DoSetValue(double v) override;
+    void ShowTypedValue(double v) override;
 };
+
+// Every spin edit of the window takes what the user typed (TakeTypedValue); false
+// when one refuses it (its reason is shown, the focus goes to it).
+bool TakeTypedSpinValues(QWidget *aWindow);
 
 class TMySpinEdit : public TMyCustomSpinEdit
 {

@@ -220,11 +220,26 @@ void TPHControlBinding::ApplyStateRules(TRealParamItem *Item)
     ApplyRules(Item, false, true);
 }
 
+template <class TItem>
+void TPHControlBinding::ApplyRules(TItem *Item, bool WriteRule, bool ShowReadable)
+{
+    const bool notHeld = WriteRule && Item->ValueNotHeld();
+    if (FGreyedNotHeld && !notHeld) {
+        FGreyedNotHeld = false;
+        SetControlEnabled(true);
+    }
+    ApplySettingsRules(Item, WriteRule, ShowReadable);
+    if (notHeld) {
+        FGreyedNotHeld = true;
+        SetControlEnabled(false);
+    }
+}
+
 // The security branch hides what the user level may not read. A readable item
 // whose used state is not checked keeps its visibility, except that what this
 // rule hid shows again (ShowReadable: is shown in any case).
 template <class TItem>
-void TPHControlBinding::ApplyRules(TItem *Item, bool WriteRule, bool ShowReadable)
+void TPHControlBinding::ApplySettingsRules(TItem *Item, bool WriteRule, bool ShowReadable)
 {
     const TCompPHSettings *s = Settings();
     if (!s || !FHolder)

@@ -136,7 +136,7 @@ protected:
             FBinding.ApplyStateRules(item, true);
         }
         Fill(item);
-        FValueNotReadShown = item->ValueNotRead();
+        FValueNotReadShown = item->NoDeviceValue();
         if (FValueNotReadShown) {
             StripAppendedUnit();
             ShowValueNotRead();

@@ -61,6 +61,7 @@ void THART_OstEchoPageTableMeasBlock::TakeOverFromHolder()
     SetCurrent(float(h->OutputCurrentValue()));
     SetLEVDISTUnitANDUnitCode(h->LevDistValueUnitStr(), h->LevDistValueUnitCode());
     FLEV = float(h->LevelValue());
+    FLEVCame = true;
     FDIST = float(h->DistValue());
     TakeOverFamilyValues(*h);
     NotifyChanged();

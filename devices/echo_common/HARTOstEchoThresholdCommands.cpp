@@ -136,6 +136,7 @@ void THART_OstEchoTransmitter::RememberThresholdSetAsRead()
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     if (!d)
         return;
+    FThresholdDeviceValuesRead = true;
     FThresholdAsReadGain = d->GetAktUserGainValue();
     FThresholdAsReadOffset = d->ThresholdOffsetValue();
     const TTHSettingsType *set = d->UserSettingsSet();

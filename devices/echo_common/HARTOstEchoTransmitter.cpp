@@ -134,6 +134,18 @@ void THART_OstEchoTransmitter::AfterConstruction()
     ranges.MultiplierAcceptable = [this](int aIndex, double aMultiplier) {
         return !HasThresholdDescriptorPage() || GainMultiplierAcceptable(aIndex, aMultiplier);
     };
+    // Gain codes 0..3 select the four multipliers; the device has no other.
+    ranges.MaxGainCode = 3;
+    // The descriptor page carries its distance unit; command 154 carries metres without one.
+    ranges.DistUnitAcceptable = [this](uint8_t aUnit) {
+        if (aUnit == ThDistanceUnitMetre)
+            return true;
+        double metres = 0;
+        return HasThresholdDescriptorPage() && FValueUnitConverter
+               && FValueUnitConverter->ConvertValueByUnitCode(1.0, aUnit, ThDistanceUnitMetre, metres, -1);
+    };
+    ranges.DeviceReportedValuesStay = true;
+    ranges.DeviceReportedValuesRead = [this] { return FThresholdDeviceValuesRead; };
     FThresholdCurveDescriptorSettings->SetValueRanges(std::move(ranges));
     if (FEchoInfoStorageHolder)
         FEchoInfoStorageHolder->SetThresholdCurveDescriptorSettings(FThresholdCurveDescriptorSettings);

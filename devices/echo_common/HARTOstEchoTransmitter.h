@@ -178,6 +178,7 @@ public:
     // The distances and widths of threshold points and masks the devices take, metres.
     static constexpr double ThDistanceMinMetres = -10.0;
     static constexpr double ThDistanceMaxMetres = 250.0;
+    static constexpr uint8_t ThDistanceUnitMetre = 45;
 
     // Remembers the code as the last read/write index; 16 carries the active set's body
     // and is refused (nothing built) when that set cannot be sent.
@@ -485,6 +486,8 @@ private:
     std::vector<TThresholdItemAsRead> FThresholdItemsAsRead;
     double FThresholdAsReadGain = 0;
     double FThresholdAsReadOffset = 0;
+    // A read gave the descriptor the values the device reports of itself.
+    bool FThresholdDeviceValuesRead = false;
 
     // What a threshold batch enters unless in it: by the operation (factory calibration
     // in calibration operation, else remote programming), or the one named.

@@ -26,6 +26,8 @@ namespace {
 constexpr const char *RootName = "TempSensorOffsetCalItemsStorageHolderSettingsDataBlock";
 const QString NumberSeparators = QStringLiteral(".,");
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+// The offset unit the device takes, as the table lists it.
+const QString CelsiusUnitText = QStringLiteral("°C");
 
 } // namespace
 
@@ -236,7 +238,8 @@ QString TSensorOffsetCalTableHolder::LastLoadErrorText() const
 }
 
 bool TSensorOffsetCalTableHolder::LoadItemFromXmlNode(const pugi::xml_node &aNode, TSensorOffsetCalTableItem *aRow,
-                                                      const QString &aUnit, uint8_t aUnitCode, int32_t aPlace)
+                                                      const QString &aUnit, uint8_t aUnitCode, int32_t aPlace,
+                                                      const std::vector<bool> &aSeen)
 {
     if (!aNode || std::strcmp(aNode.name(), "Item") != 0)
         return RefuseLoad(tr("The offset table holds an element that is no row (Item)."), aNode);
@@ -245,14 +248,21 @@ bool TSensorOffsetCalTableHolder::LoadItemFromXmlNode(const pugi::xml_node &aNod
         return RefuseLoad(tr("The row carries no sensor number (ID) that reads."), aNode);
     const bool deviceKnown = FLoadSensorCount >= 0;
     const int32_t sensors = deviceKnown ? FLoadSensorCount : MaxSensorNumber;
+    // A file for more sensors says so; within as many rows, the row names a sensor the
+    // device does not have.
     if (deviceKnown && id > sensors && id <= MaxSensorNumber)
-        return RefuseLoad(tr("The file holds offsets for %1 sensors; the device has %2.").arg(FLoadFileRows).arg(sensors),
+        return RefuseLoad(FLoadFileRows > sensors
+                              ? tr("The file holds offsets for %1 sensors; the device has %2.").arg(FLoadFileRows).arg(sensors)
+                              : tr("Sensor %1 does not exist: the device has %2 sensors.").arg(id).arg(sensors),
                           aNode);
     if (id < 1 || id > sensors)
         return RefuseLoad(tr("The row's sensor number (ID) names no sensor: the sensors are numbered 1 to %1.").arg(sensors),
                           aNode);
+    // Named before the order: a second row puts every row after it out of place.
+    if (aSeen[size_t(id)])
+        return RefuseLoad(tr("Sensor %1 has a second row in the file.").arg(id), aNode);
     // The device takes the offsets by place: the row in place n goes to sensor n.
-    if (deviceKnown && id != aPlace + 1)
+    if ((deviceKnown || FLoadRowsByPlace) && id != aPlace + 1)
         return RefuseLoad(tr("The rows are not in the order of the sensors: the row in place %1 names sensor %2.")
                               .arg(aPlace + 1)
                               .arg(id),
@@ -306,6 +316,13 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
         return RefuseLoad(tr("The offsets are not in degrees Celsius (unit code %1), the unit the device takes.")
                               .arg(CelsiusUnitCode),
                           aXmlRootItem);
+    // The rows are listed in the file's unit text and sent as they stand: a text of
+    // another unit (with its code missing, 0 or Celsius's) would be listed as that unit
+    // and sent as degrees Celsius.
+    if (unit.trimmed() != CelsiusUnitText)
+        return RefuseLoad(tr("The offsets are not in degrees Celsius (OffsetValueUnit \"%1\"; the device takes %2).")
+                              .arg(unit, CelsiusUnitText),
+                          aXmlRootItem);
 
     FLoadFileRows = 0;
     for (pugi::xml_node child = aXmlRootItem.first_child(); child; child = child.next_sibling())
@@ -323,10 +340,8 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
             if (child.type() != pugi::node_element)
                 continue;
             auto *row = static_cast<TSensorOffsetCalTableItem *>(loaded->Add());
-            ok = row ? LoadItemFromXmlNode(child, row, unit, unitCode, rows)
+            ok = row ? LoadItemFromXmlNode(child, row, unit, unitCode, rows, seen)
                      : RefuseLoad(tr("The offset table takes no more rows."), child);
-            if (ok && seen[size_t(row->NoIndex())])
-                ok = RefuseLoad(tr("Sensor %1 has a second row in the file.").arg(row->NoIndex()), child);
             if (ok) {
                 seen[size_t(row->NoIndex())] = true;
                 ++rows;
@@ -419,7 +434,7 @@ int32_t TSensorOffsetCalTableHolder::SaveToStream(QIODevice *aStream, bool aOnly
     return saved;
 }
 
-int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes, int32_t aSensorCount)
+int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes, int32_t aSensorCount, bool aRowsByPlace)
 {
     FLastLoadReason.clear();
     FLastLoadPlace.clear();
@@ -470,18 +485,20 @@ int32_t TSensorOffsetCalTableHolder::LoadFromBytes(const QByteArray &aBytes, int
                           countNode);
     }
     FLoadSensorCount = aSensorCount;
+    FLoadRowsByPlace = aRowsByPlace;
     BeginLoad(allRecordCount > 0 ? uint32_t(allRecordCount) : 0u);
     const bool loaded = LoadValuesFromXmlNode(data);
     const int32_t rows = FAllLoadedItemCount;
     EndLoad();
     FLoadSensorCount = -1;
+    FLoadRowsByPlace = false;
     if (!loaded)
         return refuse(QString());
     FLastLoadedModuleVersion = version;
     return rows;
 }
 
-int32_t TSensorOffsetCalTableHolder::LoadFromStream(QIODevice *aStream, int32_t aSensorCount)
+int32_t TSensorOffsetCalTableHolder::LoadFromStream(QIODevice *aStream, int32_t aSensorCount, bool aRowsByPlace)
 {
     if (!aStream || !aStream->isReadable()) {
         RefuseLoad(tr("The file cannot be read."));
@@ -492,7 +509,7 @@ int32_t TSensorOffsetCalTableHolder::LoadFromStream(QIODevice *aStream, int32_t 
         RefuseLoad(tr("The file is far larger than a sensor offset table file."));
         return 0;
     }
-    return LoadFromBytes(bytes, aSensorCount);
+    return LoadFromBytes(bytes, aSensorCount, aRowsByPlace);
 }
 
 int32_t TSensorOffsetCalTableHolder::SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite,
@@ -515,7 +532,8 @@ int32_t TSensorOffsetCalTableHolder::SaveToFile(const QString &aFileNameWithPath
     return saved;
 }
 
-int32_t TSensorOffsetCalTableHolder::LoadFromFile(const QString &aFileNameWithPath, int32_t aSensorCount)
+int32_t TSensorOffsetCalTableHolder::LoadFromFile(const QString &aFileNameWithPath, int32_t aSensorCount,
+                                                  bool aRowsByPlace)
 {
     FLastLoadReason.clear();
     FLastLoadPlace.clear();
@@ -536,5 +554,5 @@ int32_t TSensorOffsetCalTableHolder::LoadFromFile(const QString &aFileNameWithPa
         RefuseLoad(file.errorString());
         return 0;
     }
-    return LoadFromStream(&file, aSensorCount);
+    return LoadFromStream(&file, aSensorCount, aRowsByPlace);
 }

@@ -3,6 +3,7 @@
 #include "CalTableContainer3.h"
 
 #include <QString>
+#include <vector>
 #include <cstdint>
 #include <pugixml.hpp>
 
@@ -84,7 +85,7 @@ public:
     // (1..MaxSensorNumber while it is not known), each number once and, for a known
     // device, in its place (the device takes offsets by place) and one row for each of
     // its sensors; an offset within +/-MaxAbsOffset; an offset unit code, when given, of
-    // degrees Celsius.
+    // degrees Celsius, and the unit text "°C".
 
     TSensorOffsetCalTableItems *OffsetCalTable() const
     {
@@ -113,16 +114,18 @@ public:
     int32_t SaveToStream(QIODevice *aStream, bool aOnlyCheckedItem);
     // The rows loaded; 0 with the table unchanged when the document is refused.
     // aSensorCount: the sensors of the device the table is for, -1 while not known.
-    int32_t LoadFromStream(QIODevice *aStream, int32_t aSensorCount = -1);
+    // aRowsByPlace: the rows must be in the sensors' places (row n for sensor n) although
+    // the count is not known; with a known count they must be all the same.
+    int32_t LoadFromStream(QIODevice *aStream, int32_t aSensorCount = -1, bool aRowsByPlace = false);
     // 0 for an empty name, an existing file without aIfFileExitOwerWrite or a failed
     // write (the old file stays byte-identical); else the rows written.
     int32_t SaveToFile(const QString &aFileNameWithPath, bool aIfFileExitOwerWrite, bool aOnlyCheckedItem);
     // 0 for an empty name, a missing or unreadable file or a refused document.
-    int32_t LoadFromFile(const QString &aFileNameWithPath, int32_t aSensorCount = -1);
+    int32_t LoadFromFile(const QString &aFileNameWithPath, int32_t aSensorCount = -1, bool aRowsByPlace = false);
 
     // The whole document as written, empty when there is nothing to write.
     QByteArray SaveToBytes(bool aOnlyCheckedItem, int32_t &aSaved);
-    int32_t LoadFromBytes(const QByteArray &aBytes, int32_t aSensorCount = -1);
+    int32_t LoadFromBytes(const QByteArray &aBytes, int32_t aSensorCount = -1, bool aRowsByPlace = false);
 
     // Why the last load was refused, with the element that refused it on a line of its
     // own where there is one; empty after a load that was not refused.
@@ -137,9 +140,10 @@ private:
     static QString VersionStr(const TSensOCalHVersionType &aVersion);
     // Reads one Item into aRow; false, with the reason kept, for a node that is no Item,
     // has no integer ID or a present OffsetValue that is no number, or whose ID or offset
-    // the table does not take. aPlace is the row's place in the table (0-based).
+    // the table does not take. aPlace is the row's place in the table (0-based); aSeen
+    // marks the sensors the rows before it named.
     bool LoadItemFromXmlNode(const pugi::xml_node &aNode, TSensorOffsetCalTableItem *aRow,
-                             const QString &aUnit, uint8_t aUnitCode, int32_t aPlace);
+                             const QString &aUnit, uint8_t aUnitCode, int32_t aPlace, const std::vector<bool> &aSeen);
     // The load is refused: keeps why (and where) and answers false.
     bool RefuseLoad(const QString &aReason, const pugi::xml_node &aPlace = pugi::xml_node());
     int32_t RefuseSave(const QString &aReason);
@@ -164,6 +168,8 @@ private:
     TSensOCalHVersionType FLastLoadedModuleVersion;
     // The sensors of the device the running load is for (-1: not known).
     int32_t FLoadSensorCount = -1;
+    // The running load's rows must stand in their sensors' places.
+    bool FLoadRowsByPlace = false;
     // The number of rows the running load's file holds, for the reasons.
     int32_t FLoadFileRows = 0;
     QString FLastLoadReason;

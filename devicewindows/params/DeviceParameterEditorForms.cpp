@@ -16,6 +16,7 @@
 #include "ParameterDeviceReply.h"
 #include "ParameterFileDialogs.h"
 #include "ParameterHolder.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ParameterList_frame.h"
 #include "ParameterStateView.h"
 
@@ -214,6 +215,9 @@ void TDeviceParameterEditorForm::BindSaveAndLoaderEvents()
     sl->SetOnLoadedDeviceInfoMismatch([this](QObject *, TDeviceIdentData *selected, TDeviceIdentData *loaded,
                                              bool &loadingContinue) {
         LoadedDeviceInfoMismatch(selected, loaded, loadingContinue);
+    });
+    sl->SetOnLoadWithoutChecksum([](QObject *, bool &go) {
+        go = DialogService().MessageDlg(parfile::NoChecksumQuestionText(), mtWarning, {mbYes, mbNo}) == mrYes;
     });
     sl->SetOnStartCheckParametersMatching([this](QObject *, int32_t count) {
         ShowWait(EditorText("Checking parameters..."), count, false);

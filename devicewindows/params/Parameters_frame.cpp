@@ -65,6 +65,9 @@ TParameters_Frame::TParameters_Frame(QWidget *parent) : QFrame(parent)
                                   mtWarning, {mbYes, mbNo})
                               == mrYes;
         });
+    FParameterSaveAndLoader->SetOnLoadWithoutChecksum([](QObject *, bool &go) {
+        go = DialogService().MessageDlg(parfile::NoChecksumQuestionText(), mtWarning, {mbYes, mbNo}) == mrYes;
+    });
 
     FParameterHolderEventLink = new TParameterHolderEventLinks(this);
     FParameterHolderEventLink->SetOnItemChanged([this](QObject *, int32_t, TParameterItem *item) {

@@ -1,7 +1,7 @@
 // GL200 parameter files loaded into a GL200's image (its own parameter list) through the
 // GL200's checks, then the volume table rebuilt from P21 and the pairs P200..P239: a
 // refused file changes no value, leaves the table alone and (unless only a parameter did
-// not fit) says why; an accepted one carried its checksum and record count, every number
+// not fit) says why; an accepted one carried its checksum (unless older than checksums) and record count, every number
 // it changed in the image lies within its parameter's limits, and it gives a table of at
 // most 20 points that holds the pairs the image now has.
 //
@@ -115,7 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         pugi::xml_document doc;
         FUZZ_CHECK(doc.load_buffer(file.constData(), size_t(file.size())));
         const pugi::xml_node header = doc.document_element().child("Header");
-        FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
+        // Without a checksum only a file older than checksums is taken unasked.
+        const QByteArray version = header.child("Version").child_value();
+        FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty()
+                   || version == OlderLayoutVersion || version == PreLocalSettingsVersion);
         bool ok = false;
         FUZZ_CHECK(QByteArray(header.child("Record_Number").child_value()).trimmed().toInt(&ok) >= 0 && ok);
     }

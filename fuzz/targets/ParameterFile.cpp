@@ -1,7 +1,8 @@
 // Parameter files in every layout (system .par and plain XML, CSV, text), loaded into a
 // device with known values: a refused file changes no value and says why, an accepted
 // one was read whole (no load error, no cut last line in the line layouts), carried a
-// record count and, in the XML layouts, its checksum; every number the device then holds
+// record count and, in the XML layouts, its checksum (unless it is older than checksums:
+// nobody is asked here); every number the device then holds
 // is finite and within its parameter's limits (the matching leaves out any other), and
 // the values a file brought in save and load back equal.
 //
@@ -63,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         pugi::xml_document doc;
         FUZZ_CHECK(doc.load_buffer(payload.constData(), size_t(payload.size())));
         const pugi::xml_node header = doc.document_element().child("Header");
-        FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
+        // Without a checksum only a file older than checksums is taken unasked.
+        const QByteArray version = header.child("Version").child_value();
+        FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty()
+                   || version == OlderLayoutVersion || version == PreLocalSettingsVersion);
         bool ok = false;
         FUZZ_CHECK(QByteArray(header.child("Record_Number").child_value()).trimmed().toInt(&ok) >= 0 && ok);
     }

@@ -56,6 +56,7 @@ void CheckRowsWithinLimits(const TSensorOffsetCalTableItems &aTable, int32_t aSe
         FUZZ_CHECK(!aInPlace || id == i + 1);
         FUZZ_CHECK(std::fabs(row->ExtraValue()) <= TSensorOffsetCalTableHolder::MaxAbsOffset);
         FUZZ_CHECK(row->ExtraUnitCode() == 0 || row->ExtraUnitCode() == TSensorOffsetCalTableHolder::CelsiusUnitCode);
+        FUZZ_CHECK(row->ExtraUnitStr() == QStringLiteral("°C"));
     }
 }
 
@@ -75,6 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
             FUZZ_CHECK(!device->LastLoadErrorText().isEmpty());
         } else {
             CheckRowsWithinLimits(*device->OffsetCalTable(), 4, true);
+        }
+    }
+
+    // As the window loads before the device's sensor count is known: each row in its place.
+    {
+        auto window = NewOffsetFuzzHolder();
+        if (window->LoadFromBytes(bytes, -1, true) > 0) {
+            const TSensorOffsetCalTableItems *table = window->OffsetCalTable();
+            CheckRowsWithinLimits(*table, TSensorOffsetCalTableHolder::MaxSensorNumber, false);
+            for (int32_t i = 0; i < table->Count(); ++i)
+                FUZZ_CHECK(table->GetItem(i)->NoIndex() == i + 1);
         }
     }
 

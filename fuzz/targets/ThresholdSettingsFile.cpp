@@ -47,6 +47,13 @@ QString ThsFileFuzzWithoutTimeAndChecksum(const QByteArray &aFile)
     return QString::fromUtf8(aFile).replace(creation, QString()).replace(crc, QString());
 }
 
+// The distance units taken: the length units, and the fresh descriptor's 0 a file without
+// its unit keeps.
+bool ThsFileFuzzUnitTaken(uint8_t aUnit)
+{
+    return aUnit == 0 || aUnit == 44 || aUnit == 45 || aUnit == 47 || aUnit == 48 || aUnit == 49;
+}
+
 // The ranges the echo transmitters' engine gives its descriptor.
 TThresholdValueRanges ThsFileFuzzRanges()
 {
@@ -55,6 +62,8 @@ TThresholdValueRanges ThsFileFuzzRanges()
     ranges.DistMaxMetres = 250.0;
     ranges.MaxAD = 4095;
     ranges.MultiplierAcceptable = [](int, double m) { return m > 0.0 && m <= 30.0; };
+    ranges.MaxGainCode = 3;
+    ranges.DistUnitAcceptable = [](uint8_t aUnit) { return ThsFileFuzzUnitTaken(aUnit); };
     return ranges;
 }
 
@@ -68,6 +77,8 @@ bool ThsFileFuzzFits(double aValue)
 void ThsFileFuzzCheckValues(const TThresholdCurveDescriptorSettings &aDescriptor)
 {
     FUZZ_CHECK(ThsFileFuzzFits(aDescriptor.ThresholdOffsetValue()));
+    FUZZ_CHECK(aDescriptor.Gain() <= 3);
+    FUZZ_CHECK(ThsFileFuzzUnitTaken(aDescriptor.DistanceUnitCode()));
     for (int t = 0; t < 4; ++t) {
         const TTHSettingsType *set = aDescriptor.Set(TSetType(t));
         for (int i = 0; i < 4; ++i) {

@@ -1,7 +1,8 @@
 // Linearisation table files in every layout (.lin and XML, CSV, text, the older
 // layout) and the table element: a refused file leaves the table as it was and says
 // why, an accepted one was read whole (no load error), every value it brought fits the
-// single the device is sent, an XML file accepted with the checksum on carried one, and
+// single the device is sent, an XML file accepted with the checksum on carried one (unless it is older than
+// checksums: nobody is asked here), and
 // a table a file brought in saves and loads back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .txt or none,
@@ -73,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
                 FUZZ_CHECK(std::isfinite(v) && std::fabs(v) <= double(FLT_MAX));
         pugi::xml_document file;
         if ((selector & 0x08) && file.load_buffer(bytes.constData(), size_t(bytes.size())))
-            if (const pugi::xml_node header = file.child("VMT_Settings_File").child("Header"))
-                FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
+            if (const pugi::xml_node header = file.child("VMT_Settings_File").child("Header")) {
+                // Without a checksum only a file older than checksums is taken unasked.
+                const QByteArray version = header.child("Version").child_value();
+                FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty()
+                           || version == OlderLayoutVersion || version == PreLocalSettingsVersion);
+            }
         const QByteArray read = VMTFileSnapshot(*bench.Holder->VMTable());
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));
         QFile::remove(outPath);

@@ -1,6 +1,6 @@
 // First-generation linearisation table files (system file, XML, CSV, text) and the
 // table node: a refused file leaves the table as it was and says why, an XML file
-// accepted with the checksum on carried one, and a table a file brought in saves and
+// accepted with the checksum on carried one (unless older than checksums), and a table a file brought in saves and
 // loads back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .dat or none,
@@ -65,8 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         FUZZ_CHECK(bench.Loader.LastErrorCodeATLoad() == parfile::ErrNone);
         pugi::xml_document file;
         if ((selector & 0x08) && file.load_buffer(bytes.constData(), size_t(bytes.size())))
-            if (const pugi::xml_node header = file.child("VMT_Settings_File").child("Header"))
-                FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty());
+            if (const pugi::xml_node header = file.child("VMT_Settings_File").child("Header")) {
+                // Without a checksum only a file older than checksums is taken unasked.
+                const QByteArray version = header.child("Version").child_value();
+                FUZZ_CHECK(!QByteArray(header.child("CRC_Checksum").child_value()).trimmed().isEmpty()
+                           || version == OlderLayoutVersion || version == PreLocalSettingsVersion);
+            }
         FUZZ_CHECK(bench.Holder.GetTableSize() == loaded);
         const QByteArray read = VMTHolderSnapshot(bench.Holder);
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));

@@ -81,7 +81,8 @@ public:
     void Init() override;
 
     // --- overrides of the generic engine ---
-    // Commands 1, 2, 3, 128 and 129.
+    // Commands 1, 2, 3, 128 and 129; 128 and 129 not while the device refuses the maker's
+    // commands (DeviceRefusesMakerCommands).
     void PrepareMeasBatch() override;
     // One command 128.
     void AddBatchTo_GetDeviceStatusBatch() override;
@@ -139,7 +140,7 @@ public:
     virtual bool DeviceIsSupportedWriteDevIDCmd140() const { return false; }
     // The device refused the maker's status read (command 128) as a command it does not
     // implement: a device of the maker (a new model, a partner's) that answers only the
-    // universal commands. A 128 it answers clears it.
+    // universal commands. A 128 it answers clears it; a detection makes a new engine.
     bool DeviceRefusesMakerCommands() const { return FMakerCommandsRefused; }
     // What such a device holds, through the commands every device answers: its status
     // (command 48 from HART 7), tag, descriptor and date, message and long tag.

@@ -12,8 +12,10 @@ void THART_OstGeneric::PrepareMeasBatch()
     AddBatchItem([this] { return RdPrimaryVariable(); });
     AddBatchItem([this] { return RdCurrentPercentOfRange(); });
     AddBatchItem([this] { return RdCurrAndFourDVar(); });
-    AddBatchItem([this] { return RdDevVar_Vol(); });
-    AddBatchItem([this] { return RdDevVar_Flow(); });
+    // A device that refused the maker's status read as not implemented gets neither it
+    // nor the flow read again: each would be a refusal every cycle.
+    AddBatchItem([this] { return DeviceRefusesMakerCommands() ? NothingToSend() : RdDevVar_Vol(); });
+    AddBatchItem([this] { return DeviceRefusesMakerCommands() ? NothingToSend() : RdDevVar_Flow(); });
 }
 
 void THART_OstGeneric::AddBatchTo_GetDeviceStatusBatch()

@@ -213,6 +213,11 @@ bool ReadFileHeader(const pugi::xml_node &Header, bool VersionIncluded, const QS
     return true;
 }
 
+bool FileHeaderPredatesChecksum(const TFileHeaderInfo &Info)
+{
+    return Info.Version == QLatin1String(OlderLayoutVersion) || Info.Version == QLatin1String(PreLocalSettingsVersion);
+}
+
 QString XmlElementPlace(const pugi::xml_node &Node)
 {
     QString text = QLatin1Char('<') + QString::fromUtf8(Node.name());
@@ -247,7 +252,7 @@ void WriteOlderFileHeader(pugi::xml_node Root, const TOlderFileHeaderSettings &S
     pugi::xml_node header = Root.append_child("Header");
     if (!Settings.Title.isEmpty())
         header.append_child("Title").text().set(HeaderUtf8(Settings.Title).constData());
-    header.append_child("Version").text().set("DTM Verimo2.1.2.42 szerint");
+    header.append_child("Version").text().set(OlderLayoutVersion);
     header.append_child("ModuleVersion").text().set(HeaderUtf8(Settings.ModuleVersion).constData());
     pugi::xml_node local = header.append_child("LocalSettings");
     local.append_attribute("DecimalSeparator") = ",";

@@ -58,6 +58,15 @@ struct TFileHeaderInfo
     uint32_t StoredCrc = 0;
 };
 
+// The "Version" of the older single-file layouts (WriteOlderFileHeader), and the version of
+// the files older still that carry neither module version nor local settings: both were
+// written before files carried a checksum.
+inline constexpr char OlderLayoutVersion[] = "DTM Verimo2.1.2.42 szerint";
+inline constexpr char PreLocalSettingsVersion[] = "2.0.0.0";
+// Whether a header read is of a layout or version older than checksums, so that its file
+// carries none by its age and not because it was taken out.
+bool FileHeaderPredatesChecksum(const TFileHeaderInfo &Info);
+
 // Reads Header into Info (not "DeviceDatas": see below). Refuses (false) when a present
 // "Version" is empty while VersionIncluded, when "ModuleVersion" is missing or
 // empty, or when "LocalSettings" does not read - the last two unless "Version" is

@@ -80,6 +80,14 @@ QString parfile::RecordNumberNotValidText()
                                        "The file's header does not give a valid number of values.");
 }
 
+QString parfile::NoChecksumQuestionText()
+{
+    return QCoreApplication::translate("TParameterSaveAndLoader",
+                                       "The file carries no checksum: whether it was changed since it was "
+                                       "written cannot be told.\r\nAre you sure you want to continue loading "
+                                       "the data from the file?");
+}
+
 QString parfile::LoadErrorText(const TSaveAndLoader &aLoader)
 {
     const QString reason = aLoader.LastLoadErrorReason().isEmpty() ? LoadErrorText(aLoader.LastErrorCodeATLoad())
@@ -652,13 +660,14 @@ int32_t TParameterSaveAndLoader::LoadParamsFromXML(const QByteArray &Bytes, bool
         return 0;
     ResetLoadError(parfile::ErrNone);
 
-    // A file whose checksum does not hold is refused as a whole, and so is one without a
-    // checksum: every file this program writes carries one.
-    if (crcOn && !head.CrcPresent) {
+    // A file whose checksum does not hold is refused as a whole. One without a checksum is
+    // taken when it is older than checksums or the user takes it when asked (one written
+    // while the checksum was off); its values were checked above either way.
+    if (crcOn && !head.CrcPresent && !AcceptFileWithoutChecksum(head)) {
         items->Clear();
         return FailLoad(parfile::ErrNoChecksum, QStringLiteral("<CRC_Checksum>"));
     }
-    if (crcOn && (!crcReadable || ~crc != storedCrc)) {
+    if (crcOn && head.CrcPresent && (!crcReadable || ~crc != storedCrc)) {
         items->Clear();
         return fail(parfile::ErrChecksum, true);
     }

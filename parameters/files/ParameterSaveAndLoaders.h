@@ -110,6 +110,9 @@ QString LoadErrorText(int32_t aCode);
 // The reason of a file whose header gives a record count that is missing, no number or
 // negative (refused with -6 or -7 as a count that disagrees).
 QString RecordNumberNotValidText();
+// The question a window asks before it takes a file that carries no checksum
+// (TSaveAndLoader::OnLoadWithoutChecksum); Yes takes it.
+QString NoChecksumQuestionText();
 // The reason aLoader's last load was refused, with the place that refused it when the
 // loader names one; empty for codes without a reason.
 QString LoadErrorText(const TSaveAndLoader &aLoader);

@@ -76,6 +76,16 @@ bool TSaveAndLoader::AskLoadedDevicesMismatch()
     return loadingContinue;
 }
 
+bool TSaveAndLoader::AcceptFileWithoutChecksum(const TFileHeaderInfo &Head)
+{
+    if (FileHeaderPredatesChecksum(Head))
+        return true;
+    bool loadingContinue = false;
+    if (FOnLoadWithoutChecksum)
+        FOnLoadWithoutChecksum(this, loadingContinue);
+    return loadingContinue;
+}
+
 void TSaveAndLoader::SetSaveError(int32_t code)
 {
     FLastErrCode_AT_Save = code;

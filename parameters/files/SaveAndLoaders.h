@@ -30,6 +30,7 @@ using TSL_MatchLoadedDeviceInfoEvent = std::function<void(QObject *Sender, TDevi
 using TSL_LoadedDeviceInfoAndSelectedNotMatchEvent =
     std::function<void(QObject *Sender, TDeviceIdentData *SelectedDeviceInfo, TDeviceIdentData *LoadedDeviceInfo,
                        bool &LoadingContinue)>;
+using TSL_LoadingContinueEvent = std::function<void(QObject *Sender, bool &LoadingContinue)>;
 
 // Base of every component that saves a device's data to a file and loads it
 // back: the identity of the device the data belongs to, the identity and header
@@ -82,6 +83,11 @@ public:
     // Whether a file of another device may load: true unless
     // OnLoadedDeviceInfoMismatch says otherwise.
     bool AskLoadedDevicesMismatch();
+    // Whether a file without a checksum may load, its values checked as ever: yes when its
+    // header shows a layout or version older than checksums (FileHeaderPredatesChecksum),
+    // otherwise what OnLoadWithoutChecksum answers; no without the event, so that a file
+    // whose checksum was taken out is not applied unasked.
+    bool AcceptFileWithoutChecksum(const TFileHeaderInfo &Head);
 
     // ---- events
     const TSL_ProgressEvent &OnSaveProgress() const { return FOnSaveProgress; }
@@ -111,6 +117,10 @@ public:
     {
         FOnLoadedDeviceInfoMismatch = std::move(Value);
     }
+    // Asked before a file of the current layout that carries no checksum (one written
+    // while the checksum was off) is taken.
+    const TSL_LoadingContinueEvent &OnLoadWithoutChecksum() const { return FOnLoadWithoutChecksum; }
+    void SetOnLoadWithoutChecksum(TSL_LoadingContinueEvent Value) { FOnLoadWithoutChecksum = std::move(Value); }
 
 protected:
     // Store the code and fire OnSaveError / OnLoadError.
@@ -181,4 +191,5 @@ private:
     TSL_LoadedDeviceInfoEvent FOnLoadedDeviceInfo;
     TSL_MatchLoadedDeviceInfoEvent FOnLoadingDeviceInfoMatching;
     TSL_LoadedDeviceInfoAndSelectedNotMatchEvent FOnLoadedDeviceInfoMismatch;
+    TSL_LoadingContinueEvent FOnLoadWithoutChecksum;
 };

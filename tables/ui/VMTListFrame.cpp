@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "ListViewLogic.h"
+#include "ParameterSaveAndLoaders.h"
 #include "VMTEditForm.h"
 #include "VMTPairCheck.h"
 #include "VMTSaveAndLoaders.h"
@@ -33,6 +34,9 @@ TVMTList_Frame::TVMTList_Frame(QWidget *Parent)
     FVMTSaveLoaders->SaveAndLoadSettings()->SetDefaultFileExt(QStringLiteral(".lin"));
     FVMTSaveLoaders->SetOnLoadedDeviceInfoMismatch(
         [this](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &go) { AskDeviceMismatch(go); });
+    FVMTSaveLoaders->SetOnLoadWithoutChecksum([](QObject *, bool &go) {
+        go = DialogService().MessageDlg(parfile::NoChecksumQuestionText(), mtWarning, {mbYes, mbNo}) == mrYes;
+    });
     FEnabledColor = palette().color(QPalette::Base);
     FDisabledColor = palette().color(QPalette::Button);
 

@@ -1,5 +1,7 @@
 #include "VMTListFrameV3.h"
 
+#include "DialogService.h"
+#include "ParameterSaveAndLoaders.h"
 #include "VMTPairCheck.h"
 #include "VMTSaveAndLoaderVMTV3.h"
 #include "VMTableListView.h"
@@ -16,6 +18,9 @@ TVMTList_FrameV3::TVMTList_FrameV3(QWidget *Parent)
     FVMTSaveLoaders->SaveAndLoadSettings()->SetDefaultFileExt(QStringLiteral(".lin"));
     FVMTSaveLoaders->SetOnLoadedDeviceInfoMismatch(
         [this](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &go) { AskDeviceMismatch(go); });
+    FVMTSaveLoaders->SetOnLoadWithoutChecksum([](QObject *, bool &go) {
+        go = DialogService().MessageDlg(parfile::NoChecksumQuestionText(), mtWarning, {mbYes, mbNo}) == mrYes;
+    });
 
     FListGroupBoxPanel = new QWidget(this);
     FListGroupBoxPanel->setObjectName(QStringLiteral("VMT_ListGroupBoxPanel"));

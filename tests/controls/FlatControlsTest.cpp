@@ -4,6 +4,9 @@
 #include "ParameterItem.h"
 #include "ControlsTestUtil.h"
 
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +141,38 @@ TEST(FlatControls, SpinEditLimitsAndDecimalsFollowTheItem)
     digit->SetValue(12);
     EXPECT_DOUBLE_EQ(digit->Value(), 9);
     EXPECT_EQ(f.Integer->Value(), 1239);
+}
+
+// 800 typed into a spin edit of a parameter of 300..2000 is 800 (written as typed, within
+// the limits); 6000 is cropped to 2000 when the edit is left, not while it is typed.
+TEST(FlatControls, SpinEditTakesTheTypedValueAndCropsItOnLeaving)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TFlatFixture f;
+    f.Float->SetValueDecimalNum(0);
+    f.Float->SetMinValue(300);
+    f.Float->SetMaxValue(2000);
+    f.Float->SetValue(500);
+    auto *spin = f.Bound<TMySpinEditJedi>(1);
+    auto *other = new QLineEdit(&f.Window);
+    auto *layout = new QVBoxLayout(&f.Window);
+    layout->addWidget(spin);
+    layout->addWidget(other);
+    f.Window.show();
+    f.Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window));
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("800"));
+    EXPECT_EQ(spin->text(), QStringLiteral("800"));
+    EXPECT_FLOAT_EQ(f.Float->Value(), 800);
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("6000"));
+    EXPECT_EQ(spin->text(), QStringLiteral("6000"));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(spin->text(), QStringLiteral("2000"));
+    EXPECT_FLOAT_EQ(f.Float->Value(), 2000);
 }
 
 TEST(FlatControls, EditWritesTextItemsAndShowsADashForUnused)

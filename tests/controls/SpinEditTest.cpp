@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -310,6 +312,119 @@ TEST(MySpinEdit, AHeldValueBeyondTheRangeShowsUnclampedUntilTheUserTypes)
         EXPECT_FALSE(SpinShowsValueBeyondLimits(w.Spin));
         EXPECT_FALSE(w.Spin->toolTip().contains(QStringLiteral("outside the range")));
     }
+}
+
+// A dialog with the spin edit, a second edit to leave it for and a default OK button.
+struct TSpinDialog
+{
+    QDialog Dialog;
+    TMySpinEdit *Spin = new TMySpinEdit(&Dialog);
+    QLineEdit *Other = new QLineEdit(&Dialog);
+    QPushButton *Ok = new QPushButton(QStringLiteral("OK"), &Dialog);
+
+    TSpinDialog()
+    {
+        auto *layout = new QVBoxLayout(&Dialog);
+        layout->addWidget(Spin);
+        layout->addWidget(Other);
+        layout->addWidget(Ok);
+        Ok->setDefault(true);
+        QObject::connect(Ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+        Dialog.show();
+        Dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+        Spin->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(Spin->hasFocus());
+    }
+};
+
+// What the user types stays as typed until the edit is left or confirmed (Enter): 800
+// typed into 300..2000 is 800, not 300 after the "8" and 2000 after the last "0". Then a
+// value beyond the limits is cropped, or refused with the reason while the edit keeps the
+// focus and Enter does not reach the dialog's default button.
+TEST(MySpinEdit, ATypedValueIsCheckedWhenTheEditIsLeftOrConfirmed)
+{
+    const TMyCheckOptions all = coCheckOnChange | coCheckOnExit | coCropBeyondLimit;
+    struct C
+    {
+        const char *Name;
+        double Min, Max;
+        TMyCheckOptions Options;
+        const char *Typed;
+        bool ByEnter;
+        const char *Shown;     // after leaving or Enter
+        const char *Refusal;   // the reason, when refused
+    };
+    const char *refusal = "Value must be between 1 and 5000";
+    for (const C &c : {C{"800 in 300..2000, left", 300, 2000, all, "800", false, "800", nullptr},
+                       C{"500 in 300..2000, Enter", 300, 2000, all, "500", true, "500", nullptr},
+                       C{"1000 in 300..2000, left", 300, 2000, all, "1000", false, "1000", nullptr},
+                       C{"6000 in 1..5000 cropped, left", 1, 5000, all, "6000", false, "5000", nullptr},
+                       C{"6000 in 1..5000 cropped, Enter", 1, 5000, all, "6000", true, "5000", nullptr},
+                       C{"6000 in 1..5000 refused, left", 1, 5000, coCheckOnExit, "6000", false, "6000", refusal},
+                       C{"6000 in 1..5000 refused, Enter", 1, 5000, coCheckOnExit, "6000", true, "6000", refusal},
+                       C{"6000 in 1..5000 checked on change, refused at leaving", 1, 5000,
+                         coCheckOnChange | coCheckOnExit, "6000", false, "6000", refusal}}) {
+        SCOPED_TRACE(c.Name);
+        TScriptedDialogService dialogs;
+        TSpinDialog w;
+        w.Spin->SetMinValue(c.Min);
+        w.Spin->SetMaxValue(c.Max);
+        w.Spin->SetCheckOptions(c.Options);
+        w.Spin->SetValue(c.Min + 1);
+        double changedTo = 0;
+        w.Spin->SetOnChange([&](QObject *) { changedTo = w.Spin->Value(); });
+        w.Spin->selectAll();
+        QTest::keyClicks(w.Spin, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(w.Spin->text(), QString::fromLatin1(c.Typed));
+        if (c.Refusal)
+            dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(c.Refusal));
+        if (c.ByEnter)
+            QTest::keyClick(w.Spin, Qt::Key_Return);
+        else
+            w.Other->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(w.Spin->text(), QString::fromLatin1(c.Shown));
+        if (c.ByEnter) {
+            EXPECT_EQ(w.Dialog.isVisible(), c.Refusal != nullptr);
+        }
+        if (c.Refusal) {
+            EXPECT_TRUE(w.Spin->hasFocus());
+        }
+        if (!c.Refusal) {
+            EXPECT_EQ(w.Spin->Value(), QString::fromLatin1(c.Shown).toDouble());
+            EXPECT_EQ(changedTo, w.Spin->Value());
+        }
+    }
+}
+
+// Only typing waits: the program's values, the arrows and the wheel keep to the limits at once.
+TEST(MySpinEdit, ProgramValuesArrowsAndWheelStayWithinTheLimits)
+{
+    TMySpinEdit edit;
+    edit.SetMinValue(300);
+    edit.SetMaxValue(2000);
+    edit.SetValue(100);
+    EXPECT_EQ(edit.text(), QStringLiteral("300"));
+    edit.SetValue(6000);
+    EXPECT_EQ(edit.text(), QStringLiteral("2000"));
+    edit.setText(QStringLiteral("8"));
+    EXPECT_EQ(edit.text(), QStringLiteral("300"));
+    edit.setText(QStringLiteral("800"));
+    EXPECT_EQ(edit.text(), QStringLiteral("800"));
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.Value(), 801);
+    edit.SetValue(2000);
+    QTest::keyClick(&edit, Qt::Key_Up);
+    Wheel(&edit, 120);
+    EXPECT_EQ(edit.text(), QStringLiteral("2000"));
+    edit.SetValue(300);
+    Wheel(&edit, -120);
+    QTest::keyClick(&edit, Qt::Key_Down);
+    EXPECT_EQ(edit.text(), QStringLiteral("300"));
 }
 
 TEST(MySpinEdit, ArrowKeysWheelAndButtonsStep)

@@ -525,3 +525,81 @@ TEST(ThresholdCurveDescriptor, AFileValueOutsideWhatTheItemMayHoldIsRefusedWithI
     EXPECT_EQ(t->LoadFromFile(path, false), 1) << t->LastLoadError().toStdString();
     EXPECT_EQ(t->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->DistValue(), 250.0);
 }
+
+// A file's distances in another unit than metres are checked in metres against what the
+// device takes: a file in millimetres, centimetres or feet within -10 to 250 m loads, one
+// beyond is refused.
+TEST(ThresholdCurveDescriptor, DistancesInAnotherUnitAreCheckedInMetres)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unit.ths"));
+    const auto deviceLike = [] {
+        TThCDPtr d = ThCDFilled();
+        TThresholdValueRanges ranges;
+        ranges.DistMinMetres = -10.0;
+        ranges.DistMaxMetres = 250.0;
+        ranges.MaxAD = 4095;
+        d->SetValueRanges(ranges);
+        return d;
+    };
+    const struct
+    {
+        const char *Name;
+        uint8_t Unit;
+        double Distance;
+        bool Loads;
+    } cases[] = {
+        {"5000 mm", 49, 5000.0, true},          {"250000 mm", 49, 250000.0, true},
+        {"250010 mm", 49, 250010.0, false},     {"-10000 mm", 49, -10000.0, true},
+        {"-10010 mm", 49, -10010.0, false},     {"24000 cm", 48, 24000.0, true},
+        {"25100 cm", 48, 25100.0, false},       {"800 ft (243.84 m)", 44, 800.0, true},
+        {"830 ft (252.98 m)", 44, 830.0, false}, {"-32 ft (-9.75 m)", 44, -32.0, true},
+        {"-33 ft (-10.06 m)", 44, -33.0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TThCDPtr written = deviceLike();
+        written->SetDistanceUnitCode(c.Unit);
+        TThresholdSettingsItems *main = written->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems();
+        for (int32_t i = 0; i < main->Count(); ++i)
+            main->GetItem(i)->SetDistValueUnitCode(c.Unit);
+        main->GetItem(1)->SetDistValue(c.Distance);
+        ASSERT_EQ(written->SaveToFile(path, SetTypeBit(tSType_UserSet), true, false), 1);
+        TThCDPtr t = deviceLike();
+        EXPECT_EQ(t->LoadFromFile(path, true), c.Loads ? 1 : 0) << t->LastLoadError().toStdString();
+        const TThresholdSettingsItem *mid = t->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1);
+        EXPECT_EQ(mid->DistValue(), c.Loads ? c.Distance : 0.0);
+        if (!c.Loads)
+            EXPECT_TRUE(t->LastLoadError().contains(QLatin1String("lies outside what the device takes (-10 to 250 m)")))
+                << t->LastLoadError().toStdString();
+    }
+}
+
+// Where the values the device reports of itself stay the device's, a file loads only once
+// they were read: a descriptor never read has none to keep, and refuses the file saying so.
+TEST(ThresholdCurveDescriptor, WhereTheDevicesOwnValuesStayAFileLoadsOnlyOnceTheyWereRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ths"));
+    TThCDPtr source = ThCDFilled();
+    source->SetFix(7);
+    source->UserSettingsSet()->SetAut_height_abs(300);
+    ASSERT_EQ(source->SaveToFile(path, SetTypeBit(tSType_UserSet), false, false), 1);
+    TThresholdValueRanges ranges;
+    ranges.DeviceReportedValuesStay = true;
+    TThCDPtr unread = ThCDNew();
+    unread->SetValueRanges(ranges);
+    EXPECT_EQ(unread->LoadFromFile(path, true), 0);
+    EXPECT_TRUE(unread->LastLoadError().contains(QLatin1String("have not been read")))
+        << unread->LastLoadError().toStdString();
+    EXPECT_EQ(unread->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->ADCValue(), 0);
+    TThCDPtr read = ThCDNew();
+    read->SetValueRanges(ranges);
+    read->SetValid(true);
+    read->SetFix(3);
+    read->UserSettingsSet()->SetAut_height_abs(200);
+    ASSERT_EQ(read->LoadFromFile(path, true), 1) << read->LastLoadError().toStdString();
+    EXPECT_EQ(read->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->GetItem(1)->ADCValue(), 103);
+    EXPECT_EQ(read->Fix(), 3);
+    EXPECT_EQ(read->UserSettingsSet()->Aut_height_abs(), 200);
+}

@@ -298,6 +298,44 @@ TEST_F(AddNetworkFormTest, ATimeoutTypedAsZeroIsRefusedAtOkWithItsReason)
     FForm->SetOnAfterClosedForm(nullptr);
 }
 
+// A time typed over the whole field is the time OK applies: 800 into the cycle time
+// (300..2000) is 800, and 6000 into the time-out (up to 5000) becomes 5000 once the
+// field is confirmed, not while it is typed.
+TEST_F(AddNetworkFormTest, OkAppliesTheTimeTyped)
+{
+    const struct
+    {
+        const char *Name;
+        TMySpinEdit *(TAddNetworkForm::*Field)() const;
+        int32_t (TNodeNetworkSettingsHolder::*Held)() const;
+        const char *Typed;
+        int32_t Applied;
+    } cases[] = {
+        {"cycle time 800", &TAddNetworkForm::GapTimeSpinEdit, &TNodeNetworkSettingsHolder::GapTime, "800", 800},
+        {"cycle time 500", &TAddNetworkForm::GapTimeSpinEdit, &TNodeNetworkSettingsHolder::GapTime, "500", 500},
+        {"cycle time 1000", &TAddNetworkForm::GapTimeSpinEdit, &TNodeNetworkSettingsHolder::GapTime, "1000", 1000},
+        {"time-out 6000", &TAddNetworkForm::TimeOutSpinEdit, &TNodeNetworkSettingsHolder::CycleTime, "6000", 5000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FForm.reset(); // a new dialog on a new list for each case
+        SetUp();
+        AddPorts({{"ttyS2", 1000, false, false, false}});
+        FDefaults->Init(tComMode_SerialUsb);
+        FForm->RefreshNetworkSettings();
+        FForm->SetSelectedComPort(QStringLiteral("ttyS2"));
+        TMySpinEdit *field = (FForm.get()->*c.Field)();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.Typed));
+        FForm->OkGomb()->click();
+        EXPECT_TRUE(FDialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(FForm->result(), QDialog::Accepted);
+        EXPECT_EQ(field->IntegerValue(), c.Applied);
+        EXPECT_EQ((FForm->AktNetworkSettings()->*c.Held)(), c.Applied);
+    }
+}
+
 // In the gateway mode the time fields are disabled and show the network's held times;
 // OK checks only what the user can edit there, and leaves the held times as they are.
 TEST_F(AddNetworkFormTest, InTheGatewayModeOkDoesNotCheckTheHeldTimesTheUserCannotEdit)

@@ -8,6 +8,7 @@
 
 #include "HARTOstGeneric.h"
 #include "HARTOstGenericPrgWForm.h"
+#include "HartSimConfig.h"
 
 #include <QDir>
 #include <QLabel>
@@ -100,6 +101,39 @@ TEST_F(MakerDeviceOfUnknownType, TheStatusBarLeavesRoomForAPanelsTextInBold)
         QCoreApplication::processEvents();
         EXPECT_GE(state->height(), state->sizeHint().height());
     });
+}
+
+// A copy of the example maker device (LT-301) that answers none of the maker's commands:
+// polling asks it the maker's status read once and, refused as not implemented, neither
+// that nor the flow read again until the device is detected anew.
+TEST_F(MakerDeviceOfUnknownType, PollingAsksNoMoreTheMakersCommandsTheDeviceRefused)
+{
+    THartSimConfig config;
+    QString error;
+    ASSERT_TRUE(LoadHartSimConfig(
+        QDir(QStringLiteral(HARTSIM_EXAMPLES_DIR)).filePath(QStringLiteral("echo-and-subcommands.json")), config, &error))
+        << error.toStdString();
+    THartSimDevice copy = config.Devices.front();
+    copy.Maker.reset();
+    Sim.AddDevice(copy);
+    ASSERT_TRUE(StartSimulator());
+    EndAddress = 0;
+    Create();
+    AddNetwork();
+    for (int detection = 1; detection <= 2; ++detection) {
+        SCOPED_TRACE(detection);
+        DetectAll(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ResetAsked();
+        List->Row(0)->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Polling"), 0));
+        // Four cycles: each asks command 1 once.
+        EXPECT_TRUE(testutil::waitFor([this] { return Asked(0, 1) >= 4; }, 20000)) << Asked(0, 1);
+        StopPolling();
+        EXPECT_EQ(Asked(0, 128), 1);
+        EXPECT_EQ(Asked(0, 129), 0);
+        EXPECT_EQ(List->Row(0)->text(TNodeListForm::colStatus), QStringLiteral("OK!"));
+    }
 }
 
 } // namespace makerdeviceofunknowntypetest

@@ -500,8 +500,8 @@ TEST(VMTFiles, CutOrGarbledFilesNeverLeaveAPartialTable)
 }
 
 // The program's own table file carries its checksum and loads; one whose checksum was
-// emptied or deleted (by hand: every file the program writes carries one) is refused with
-// its reason, and so is one with a flipped byte in a value.
+// emptied or deleted is refused with its reason when nobody is asked (a window asks: see
+// below), and so is one with a flipped byte in a value.
 TEST(VMTFiles, OwnFileCarriesItsChecksumAndOneWithoutItOrWithAFlippedByteIsRefused)
 {
     TFilesFixture f;
@@ -543,6 +543,52 @@ TEST(VMTFiles, OwnFileCarriesItsChecksumAndOneWithoutItOrWithAFlippedByteIsRefus
         if (c.Code == parfile::ErrNoChecksum) {
             EXPECT_EQ(g.Saver.LastLoadErrorText(), QStringLiteral("The file carries no checksum.\n<CRC_Checksum>"));
         }
+    }
+}
+
+// Files as older versions wrote them: the older layout has no checksum element and loads
+// at once; a file written while the checksum was off carries an empty one and loads when the
+// user takes it at the question. Its points are checked first either way: one no single
+// holds refuses the file before anyone is asked.
+TEST(VMTFiles, OlderFilesWithoutAChecksumLoadAtOnceOrWhenTheUserTakesThem)
+{
+    const QString data = QString::fromLocal8Bit(qgetenv("VERIMO_TEST_DATA"));
+    const QByteArray older = testutil::readFile(data + QStringLiteral("/older-layout.lin"));
+    const QByteArray off = testutil::readFile(data + QStringLiteral("/checksum-off.lin"));
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_TRUE(off.contains("<CRC_Checksum />"));
+    const QByteArray far = QByteArray(off).replace("InputValue=\"1,25\"", "InputValue=\"1e300\"");
+    const std::vector<std::array<double, 4>> kept{{9, 9, 0, 0}};
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+        bool Answer;
+        int32_t Result;
+        int32_t Code;
+        int Asked;
+        std::vector<std::array<double, 4>> Rows;
+    } cases[] = {
+        {"older layout", older, false, 3, 0, 0, {{0.5, 10, 0.5, 10}, {2.5, 20, 2.5, 20}, {3.5, 30, 3.5, 30}}},
+        {"checksum off, declined", off, false, 0, parfile::ErrNoChecksum, 1, kept},
+        {"checksum off, taken", off, true, 2, 0, 1, {{0.5, 10, 0.5, 10}, {1.25, 20, 1.25, 20}}},
+        {"checksum off, a point of 1e300", far, true, 0, parfile::ErrUnreadableValue, 0, kept},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFilesFixture f;
+        EXPECT_TRUE(f.Saver.SaveAndLoadSettings()->CRCCheckSumOn());
+        f.Table()->AddNewItem(9.0, 9.0, QString());
+        int asked = 0;
+        f.Saver.SetOnLoadWithoutChecksum([&](QObject *, bool &go) {
+            ++asked;
+            go = c.Answer;
+        });
+        ASSERT_TRUE(testutil::writeFile(f.Path(QStringLiteral("t.lin")), c.Content));
+        EXPECT_EQ(f.Saver.LoadFromFile(f.Path(QStringLiteral("t.lin"))), c.Result);
+        EXPECT_EQ(f.Saver.LastErrorCodeATLoad(), c.Code);
+        EXPECT_EQ(asked, c.Asked);
+        EXPECT_EQ(vmtfiletest::Rows(*f.Table()), c.Rows);
     }
 }
 

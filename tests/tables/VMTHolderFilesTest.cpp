@@ -179,9 +179,14 @@ TEST(VMTHolderFiles, LoadCodesKeepTheTableWhenRefused)
         {"-15 unreadable value", "a.lin", VMT1File("", "2", QByteArray(VMT1TwoItems).replace("OutputValue=\"4,5\"", "OutputValue=\"4;5\"")), none, -15, 0, true},
         {"-1000 checksum", "a.lin", twoWithCrc, [](TVMT1Files &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(true); }, -1000, 0, true},
         {"checksum off", "a.lin", twoWithCrc, [](TVMT1Files &f) { f.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(false); }, 0, 2, true},
-        // Every file the program writes carries its checksum: one without was changed by hand.
+        // A file without a checksum is taken only when the user takes it at the question (none
+        // asked here); an older file, whose version is older than checksums, loads at once.
         {"-1001 checksum emptied", "a.lin", VMT1File("<CRC_Checksum/>", "2", VMT1TwoItems), none, -1001, 0, true},
         {"-1001 checksum deleted", "a.lin", VMT1File("<Title>t</Title>", "2", VMT1TwoItems), none, -1001, 0, true},
+        {"checksum emptied, taken at the question", "a.lin", VMT1File("<CRC_Checksum/>", "2", VMT1TwoItems),
+         [](TVMT1Files &f) { f.Saver.SetOnLoadWithoutChecksum([](QObject *, bool &go) { go = true; }); }, 0, 2, true},
+        {"older file without a checksum", "a.lin",
+         VMT1File("<Version>2.0.0.0</Version><CRC_Checksum/>", "2", VMT1TwoItems), none, 0, 2, true},
         {"-9 none appended", "a.lin", VMT1File("", "2", VMT1TwoItems), [](TVMT1Files &f) { f.Holder.SetTableMaxSize(0); }, -9, 0, true},
         {"-3 csv header", "a.csv", "Nothing;here\r\n1;2\r\n", none, -3, 0, false},
         {"-1 csv without lines", "a.csv", "", none, -1, 0, true},

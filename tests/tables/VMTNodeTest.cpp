@@ -118,9 +118,9 @@ TEST(VMTNode, OlderLayoutWritesCommasAndReadsBack)
                                          QStringLiteral("Transmitter"), false),
               3);
     EXPECT_EQ(target->LoadVMTFromFileOld(f.Path(QStringLiteral("sub/old.lin"))), 3);
-    // The older layout carries no checksum: the file reader takes it with its check off.
+    // The older layout carries no checksum: the file reader takes it as it is, its check on.
     TFilesFixture reader;
-    reader.Saver.SaveAndLoadSettings()->SetCRCCheckSumOn(false);
+    ASSERT_TRUE(reader.Saver.SaveAndLoadSettings()->CRCCheckSumOn());
     ASSERT_EQ(reader.Saver.LoadFromFile(f.Path(QStringLiteral("sub/old.lin"))), 3);
     EXPECT_EQ(reader.Table()->GetItem(2)->InputValue(), 3.5);
 }

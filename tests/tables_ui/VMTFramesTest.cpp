@@ -4,6 +4,7 @@
 #include "MyBaseControlForDTM.h"
 #include "MyDTMSubControls.h"
 #include "MySpinEdit.h"
+#include "ParameterSaveAndLoaders.h"
 #include "ScriptedDialogService.h"
 #include "TestUtil.h"
 #include "VMTFramesTestUtil.h"
@@ -298,12 +299,6 @@ TEST(VMTFrames, ADamagedFileIsRefusedWithItsReasonBeforeAnyDeviceQuestion)
          "A value in the file does not read.", "line 3: 2.00;2x"},
         {"csv more points than the table takes", "a.csv", [](QByteArray b) { return b + "4.00;40.00\r\n"; },
          "The table does not take every value of the file.", "line 5: 4.00;40.00", 3},
-        {"checksum deleted", "a.lin",
-         [](QByteArray b) {
-             const qsizetype at = b.indexOf("<CRC_Checksum>");
-             return b.remove(at, b.indexOf("</CRC_Checksum>") + 15 - at);
-         },
-         "The file carries no checksum.", "<CRC_Checksum>"},
         {"a point of 1e300, the checksum deleted", "a.lin",
          [](QByteArray b) {
              const qsizetype at = b.indexOf("<CRC_Checksum>");
@@ -333,6 +328,35 @@ TEST(VMTFrames, ADamagedFileIsRefusedWithItsReasonBeforeAnyDeviceQuestion)
         EXPECT_EQ(f.Holder->VMTable()->GetItem(1)->InputValue(), 2.0);
         EXPECT_EQ(f.Changes, 0);
     }
+}
+
+// A table file the program wrote while the checksum was off carries none: the window asks
+// before it takes it, says why when the user declines, and loads it when the user takes it.
+TEST(VMTFrames, AFileWithoutAChecksumLoadsWhenTheUserTakesItAtTheQuestion)
+{
+    FilesFixture f;
+    f.Frame.VMTSaveLoaders()->SaveAndLoadSettings()->SetCRCCheckSumOn(false);
+    ASSERT_TRUE(f.Save("off.lin"));
+    f.Frame.VMTSaveLoaders()->SaveAndLoadSettings()->SetCRCCheckSumOn(true);
+    ASSERT_TRUE(testutil::readFile(f.Path("off.lin")).contains("<CRC_Checksum />"));
+    f.Holder->VMTable()->GetItem(1)->SetInputValue(2.5);
+    f.Changes = 0;
+
+    f.Dialogs.ExpectOpenFile(f.Path("off.lin"));
+    f.Dialogs.ExpectMessageDlg(mrNo, parfile::NoChecksumQuestionText());
+    f.Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("The file failed to load!\r\nCheck the file!\r\n"
+                                                    "The file carries no checksum.\n<CRC_Checksum>"));
+    EXPECT_FALSE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    EXPECT_EQ(f.Holder->VMTable()->GetItem(1)->InputValue(), 2.5);
+    EXPECT_EQ(f.Changes, 0);
+
+    f.Dialogs.ExpectOpenFile(f.Path("off.lin"));
+    f.Dialogs.ExpectMessageDlg(mrYes, parfile::NoChecksumQuestionText());
+    EXPECT_TRUE(f.Frame.VMTLoadFromFile(true));
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+    ASSERT_EQ(f.Holder->VMTable()->Count(), 3);
+    EXPECT_EQ(f.Holder->VMTable()->GetItem(1)->InputValue(), 2.0);
 }
 
 // A CSV whose points go back (a spreadsheet's row out of order) loads as the file has it,

@@ -951,10 +951,12 @@ void TOstLNG700_2WireUserCalWin::LoadSensorOffsetTableFromFileGombClick()
     THART_OstLNG700_2Wire *e = Engine();
     // The file is checked against the device's sensors: a row for a sensor the device
     // does not have refuses the file rather than being dropped unseen, and a sensor
-    // without a row refuses it rather than being padded with an offset nobody gave.
+    // without a row refuses it rather than being padded with an offset nobody gave. The
+    // rows stand in their sensors' places even before the count is known: the Send
+    // writes them by place.
     const int32_t sensors = e->GetAktSensorNumber();
     TSensorOffsetCalTableHolder *holder = e->SensorOffsetTable();
-    if (holder->LoadFromFile(name, sensors) < 1) {
+    if (holder->LoadFromFile(name, sensors, true) < 1) {
         DialogService().MessageDlg(WithReason(tr("Failed to load file!\r\nPlease check the file and try again."),
                                               holder->LastLoadErrorText()),
                                    mtError, {mbOK});

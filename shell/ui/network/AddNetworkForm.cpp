@@ -565,7 +565,8 @@ void TAddNetworkForm::OkClick()
         DialogService().MessageDlg(tr("Please select a communication channel!"), mtWarning, {mbOK});
         return;
     }
-    if (!CheckWorkingSettings())
+    // OK by a key leaves the focus in a field: what was typed there is taken first.
+    if (!TakeTypedSpinValues(this) || !CheckWorkingSettings())
         return;
     TCommunicationPortListItem *item = SelectedComPortListItem();
     if (!item || item->Disabled())

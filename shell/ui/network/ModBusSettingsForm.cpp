@@ -126,6 +126,9 @@ void TModBusSettingsForm::showEvent(QShowEvent *event)
 
 void TModBusSettingsForm::accept()
 {
+    // OK by a key leaves the focus in a field: what was typed there is taken first.
+    if (!TakeTypedSpinValues(this))
+        return;
     if (ApplyTo())
         QDialog::accept();
 }

@@ -17,6 +17,10 @@
 #include "HartSimK700.h"
 #include "ThresholdCurveDescriptor.h"
 #include "ThresholdMapItems.h"
+#include "../echo_common/ThresholdFrameFields.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -341,6 +345,72 @@ TEST_F(Kx700ProOnSim, EchoReadThresholdSetsAndCalibrationOperation)
     EXPECT_EQ(StartOf(d->CalSettingsSet())->DevADCValue(), 2222);
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
+}
+
+// A threshold settings file edited by hand brings settings-level values the device cannot
+// take or reports of itself. A gain code the device does not have and distances in a unit
+// other than the metres command 154 carries refuse the file, naming the element; the values
+// the device reports of itself (InitedValue, TxPkAmplitude, Fix, the automatic width and
+// height) are not taken from the file, so the write carries them as the device gave them.
+TEST_F(Kx700ProOnSim, AHandEditedThresholdFileBringsNoSettingsValueTheDeviceDidNotGive)
+{
+    TKx700ProRegistration registration;
+    THART_OstKx700Pro *e = DetectedKx700Pro();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->PrepareReadSupportedEchoListAndMapsReadBatch(false, true, false, false, true));
+    ASSERT_TRUE(Run(e));
+    TEchoInfoStorageHolder *storage = e->EchoInfoStorageHolder();
+    TThresholdCurveDescriptorSettings *d = e->ThresholdCurveDescriptorSettings();
+    ASSERT_TRUE(d->Valid());
+    const THartSimK700ThresholdSet read = SimDevice(3).State<THartSimK700State>()->ActiveSet;
+    QTemporaryDir dir;
+    const QString ths = dir.filePath(QStringLiteral("edited.ths"));
+    ASSERT_EQ(storage->SaveToFileOnlyUserThresholdDescriptorSettings(ths, false, false), 1);
+    const QByteArray saved = [&] { QFile f(ths); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const auto attribute = [](QByteArray aBytes, const char *aName, const char *aValue) {
+        const QByteArray key = QByteArray(" ") + aName + "=\"";
+        const qsizetype at = aBytes.indexOf(key);
+        EXPECT_GE(at, 0) << aName;
+        const qsizetype end = aBytes.indexOf('"', at + key.size());
+        return aBytes.replace(at + key.size(), end - at - key.size(), aValue);
+    };
+    const auto load = [&](const QByteArray &aBytes) {
+        QFile f(ths);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(aBytes);
+        f.close();
+        return storage->LoadOnlyThresholdDescriptorSettingsValuesFromFile(ths, false);
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    } refused[] = {
+        {"a gain code of 9", attribute(saved, "Gain", "9"),
+         "The value Gain=\"9\" of ThCDSettingsData lies outside the gain codes the device has (0 to 3)."},
+        {"distances in feet", attribute(saved, "DistUnitCode", "44"),
+         "The value DistUnitCode=\"44\" of ThCDSettingsData lies outside the distance units the device is sent."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(load(c.Bytes), 0);
+        EXPECT_TRUE(storage->LastLoadError().contains(QString::fromUtf8(c.Reason))) << storage->LastLoadError().toStdString();
+        EXPECT_EQ(d->Gain(), read.Gain);
+        EXPECT_EQ(d->DistanceUnitCode(), 45);
+    }
+    QByteArray own = saved;
+    for (const auto &[name, value] : {std::pair{"Fix", "65535"}, std::pair{"TxPkAmplitude", "65535"},
+                                      std::pair{"InitedValue", "65535"}, std::pair{"Aut_width_rel", "65535"},
+                                      std::pair{"Aut_height_rel", "65535"}, std::pair{"Aut_height_abs", "65535"},
+                                      std::pair{"Aut_width_abs", "-3e38"}})
+        own = attribute(own, name, value);
+    ASSERT_EQ(load(own), 1) << storage->LastLoadError().toStdString();
+    ASSERT_TRUE(e->PrepareWriteTresholdCurveDescriptorInfo());
+    ASSERT_TRUE(Run(e));
+    for (const std::string &field :
+         thresholdframe::FieldsChanged(read, SimDevice(3).State<THartSimK700State>()->ActiveSet))
+        ADD_FAILURE() << "written otherwise than read: " << field;
 }
 
 } // namespace

@@ -466,6 +466,65 @@ TEST_F(LNG700UserCalWin, ATableFileForFewerSensorsIsRefusedAndTheSendWritesOnlyT
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
 
+// A table file whose offsets are in another unit than degrees Celsius, by its unit text
+// whatever its code, is refused with its reason: taken, it was listed as 4.5 °F and the
+// Send wrote 4.5 °C. So is a file naming a sensor the device does not have or one sensor
+// twice, each with what is wrong.
+TEST_F(LNG700UserCalWin, ATableFileInAnotherUnitOrWithRowsTheDeviceHasNotIsRefusedAndTheSendWritesTheOffsetsAsRead)
+{
+    Sim()->OffsetTenths = {3, -2, 7, 5};
+    Open();
+    EnterCalibrationMode();
+    ASSERT_EQ(Table()->Count(), 4);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edited.dat"));
+    const auto file = [](const char *aUnit, const char *aItems) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>"
+                          "<Header><VersionInfo>1.0.0</VersionInfo><AllRecordCount>4</AllRecordCount></Header>"
+                          "<OffsetCalTableData Record_Number=\"4\" ")
+               + aUnit + ">" + aItems
+               + "</OffsetCalTableData><OtherData/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>";
+    };
+    const char *fourRows = "<Item ID=\"1\" OffsetValue=\"4.5\"/><Item ID=\"2\" OffsetValue=\"4.5\"/>"
+                           "<Item ID=\"3\" OffsetValue=\"4.5\"/><Item ID=\"4\" OffsetValue=\"4.5\"/>";
+    const QString failed = QStringLiteral("Failed to load file!\r\nPlease check the file and try again.\r\n");
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        QString Message;
+    } cases[] = {
+        {"°F without a unit code", file("OffsetValueUnit=\"°F\"", fourRows),
+         failed + QStringLiteral("The offsets are not in degrees Celsius (OffsetValueUnit \"°F\"; the device takes °C).")},
+        {"°F with unit code 0", file("OffsetValueUnit=\"°F\" OffsetValueUnitCode=\"0\"", fourRows),
+         failed + QStringLiteral("The offsets are not in degrees Celsius (OffsetValueUnit \"°F\";")},
+        {"sensor 9", file("OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\"",
+                          "<Item ID=\"1\"/><Item ID=\"2\"/><Item ID=\"3\"/><Item ID=\"9\"/>"),
+         failed + QStringLiteral("Sensor 9 does not exist: the device has 4 sensors.")},
+        {"sensor 2 twice", file("OffsetValueUnit=\"°C\" OffsetValueUnitCode=\"32\"",
+                                "<Item ID=\"1\"/><Item ID=\"2\"/><Item ID=\"2\"/><Item ID=\"4\"/>"),
+         failed + QStringLiteral("Sensor 2 has a second row in the file.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.Bytes);
+        f.close();
+        Dialogs.ExpectOpenFile(path);
+        Dialogs.ExpectMessageDlg(mrOk, c.Message);
+        Win->LoadSensorOffsetTableFromFileGombClick();
+        EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+        EXPECT_EQ(Table()->GetItem(0)->ExtraUnitStr(), QStringLiteral("°C"));
+        EXPECT_DOUBLE_EQ(Table()->GetItem(0)->ExtraValue(), 0.3);
+    }
+    Win->SendSensorOffsetTableGombClick();
+    ASSERT_TRUE(Fix.WaitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Sim()->OffsetTenths, (std::vector<int16_t>{3, -2, 7, 5}));
+    EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
+}
+
 TEST_F(LNG700UserCalWin, ThePollingLedShowsThePollingState)
 {
     const struct

@@ -177,8 +177,10 @@ TEST_F(SensorOffsetFile, TheFileUnitOverridesTheItemUnits)
 namespace {
 
 // A whole file as the program writes it: rows (ID, offset) in the order given.
+// A null aUnitCode leaves OffsetValueUnitCode out.
 QByteArray OffsetFile(const std::vector<std::pair<const char *, const char *>> &aRows, const char *aUnitCode = "32",
-                      const char *aRecordNumber = nullptr, const char *aAllRecordCount = nullptr)
+                      const char *aRecordNumber = nullptr, const char *aAllRecordCount = nullptr,
+                      const char *aUnitText = "°C")
 {
     const QByteArray count = QByteArray::number(qsizetype(aRows.size()));
     QByteArray items;
@@ -189,8 +191,8 @@ QByteArray OffsetFile(const std::vector<std::pair<const char *, const char *>> &
                       "<Creation Date=\"2026.01.02\" Time=\"3:04:05\"/><AllRecordCount>")
            + (aAllRecordCount ? QByteArray(aAllRecordCount) : count)
            + "</AllRecordCount></Header><OffsetCalTableData Record_Number=\""
-           + (aRecordNumber ? QByteArray(aRecordNumber) : count) + "\" OffsetValueUnit=\"°C\" OffsetValueUnitCode=\""
-           + aUnitCode + "\">" + items + "</OffsetCalTableData><OtherData/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>";
+           + (aRecordNumber ? QByteArray(aRecordNumber) : count) + "\" OffsetValueUnit=\"" + aUnitText + "\""
+           + (aUnitCode ? QByteArray(" OffsetValueUnitCode=\"") + aUnitCode + "\"" : QByteArray()) + ">" + items + "</OffsetCalTableData><OtherData/></TempSensorOffsetCalItemsStorageHolderSettingsDataBlock>";
 }
 
 std::vector<std::pair<const char *, const char *>> SensorRows(int aCount)
@@ -252,6 +254,21 @@ TEST_F(SensorOffsetFile, ARefusedFileSaysWhyAndWhereAndChangesNothing)
          "The offset table holds 1 rows; its row count (Record_Number) says 2147483647.", "<OffsetCalTableData"},
         {"offsets in degrees Fahrenheit", OffsetFile({{"1", "0.9"}}, "33"), -1, "not in degrees Celsius",
          "<OffsetCalTableData"},
+        // The unit text is what the rows are listed in: another unit's would be listed as
+        // that unit and sent as degrees Celsius.
+        {"offsets in °F without a unit code", OffsetFile({{"1", "4.5"}}, nullptr, nullptr, nullptr, "°F"), -1,
+         "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
+        {"offsets in °F with unit code 0", OffsetFile({{"1", "4.5"}}, "0", nullptr, nullptr, "°F"), -1,
+         "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
+        {"offsets in °F with Celsius's unit code", OffsetFile({{"1", "4.5"}}, "32", nullptr, nullptr, "°F"), -1,
+         "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
+        {"offsets in °C with Fahrenheit's unit code", OffsetFile({{"1", "4.5"}}, "33", nullptr, nullptr, "°C"), -1,
+         "not in degrees Celsius", "<OffsetCalTableData"},
+        // Each reason names what is wrong with the rows of a file for as many sensors.
+        {"sensor 9 in a four-row file for a device of four", OffsetFile({{"1", "0.5"}, {"2", "0.5"}, {"3", "0.5"}, {"9", "0.5"}}),
+         4, "Sensor 9 does not exist: the device has 4 sensors.", "<Item ID=\"9\""},
+        {"two rows for sensor 2 for a device of four", OffsetFile({{"1", "0.5"}, {"2", "0.5"}, {"2", "0.2"}, {"4", "0.5"}}),
+         4, "Sensor 2 has a second row in the file.", "<Item ID=\"2\" OffsetValue=\"0.2\">"},
         {"an empty file", QByteArray(), -1, "The file is empty.", ""},
         {"a file cut short", sound.left(sound.size() / 2), -1, "no readable XML document", ""},
         {"a NUL in the file", withNul, -1, "", ""},
@@ -284,6 +301,23 @@ TEST_F(SensorOffsetFile, ARefusedFileSaysWhyAndWhereAndChangesNothing)
     EXPECT_EQ(holder->LoadFromFile(Path("big.dat")), 0);
     EXPECT_EQ(holder->LastLoadErrorText(), QStringLiteral("The file is far larger than a sensor offset table file."));
     EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.3}));
+}
+
+// The window loads with the rows by place before the device's sensor count is known: the
+// Send writes the offsets by place, so a row out of its place refuses the file then too.
+TEST_F(SensorOffsetFile, RowsByPlaceAreCheckedWithoutTheSensorCount)
+{
+    ASSERT_TRUE(testutil::writeFile(Path("o.dat"), OffsetFile({{"2", "0.5"}, {"1", "0.2"}})));
+    auto holder = NewHolder();
+    Fill(*holder, {0.3});
+    EXPECT_EQ(holder->LoadFromFile(Path("o.dat"), -1, true), 0);
+    EXPECT_TRUE(holder->LastLoadErrorText().startsWith(
+        QStringLiteral("The rows are not in the order of the sensors: the row in place 1 names sensor 2.")))
+        << holder->LastLoadErrorText().toStdString();
+    EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.3}));
+    ASSERT_TRUE(testutil::writeFile(Path("p.dat"), OffsetFile({{"1", "0.5"}, {"2", "0.2"}})));
+    EXPECT_EQ(holder->LoadFromFile(Path("p.dat"), -1, true), 2);
+    EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.5, 0.2}));
 }
 
 TEST_F(SensorOffsetFile, OffsetsAtTheLimitsAndEverySensorOfTheDeviceInItsPlaceLoad)

@@ -25,6 +25,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <mutex>
@@ -143,6 +145,23 @@ protected:
         asRead.Points[1].AD = read.Points[1].AD;
         for (const std::string &field : thresholdframe::FieldsChanged(read, asRead))
             ADD_FAILURE() << "written otherwise than read: " << field;
+    }
+
+    // The table 12 pages the device received while aRun ran.
+    std::vector<QByteArray> PagesWrittenBy(const std::function<void()> &aRun)
+    {
+        std::mutex lock;
+        std::vector<QByteArray> written;
+        Sim.SetFaultScript([&](int, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+            if (aRequest.Command == 145 && aRequest.Data.startsWith(char(THART_OstT400::ThresholdDescriptorTable))) {
+                const std::lock_guard<std::mutex> hold(lock);
+                written.push_back(aRequest.Data);
+            }
+            return std::nullopt;
+        });
+        aRun();
+        Sim.SetFaultScript({});
+        return written;
     }
 
     std::unique_ptr<TT400EchoListMapWForm> Window;
@@ -289,6 +308,76 @@ TEST_F(T400EchoWindowOnSim, TheEditFramesApplyMarksTheChangedInfoParameterAndAsk
     EXPECT_TRUE(p04->SelectedToDownload());
     ASSERT_FALSE(Window->Bottom2Axes()->Items().empty());
     EXPECT_TRUE(Window->Bottom2Axes()->Items()[0].Text.startsWith(QStringLiteral("Zero-level Distance (P04=9.500")));
+}
+
+// A threshold settings file edited by hand brings settings-level values the device cannot
+// take or reports of itself. A gain code the device does not have and a distance unit it
+// is not sent refuse the file, naming the element; the values the device reports of itself
+// (InitedValue, TxPkAmplitude, Fix, the automatic width and height) are not taken from the
+// file, so Apply writes them as the device gave them.
+TEST_F(T400EchoWindowOnSim, AHandEditedThresholdFileBringsNoSettingsValueTheDeviceDidNotGive)
+{
+    QTemporaryDir dir;
+    const QString ths = dir.filePath(QStringLiteral("edited.ths"));
+    ASSERT_EQ(E->EchoInfoStorageHolder()->SaveToFileOnlyUserThresholdDescriptorSettings(ths, false, false), 1);
+    const QByteArray saved = [&] { QFile f(ths); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const auto attribute = [](QByteArray aBytes, const char *aName, const char *aValue) {
+        const QByteArray key = QByteArray(" ") + aName + "=\"";
+        const qsizetype at = aBytes.indexOf(key);
+        EXPECT_GE(at, 0) << aName;
+        const qsizetype end = aBytes.indexOf('"', at + key.size());
+        return aBytes.replace(at + key.size(), end - at - key.size(), aValue);
+    };
+    const auto load = [&](const QByteArray &aBytes, const QString &aRefusal) {
+        QFile f(ths);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(aBytes);
+        f.close();
+        TScriptedDialogService dialogs;
+        dialogs.ExpectOpenFile(ths);
+        if (!aRefusal.isEmpty())
+            dialogs.ExpectMessageDlg(mrOk, aRefusal);
+        Window->Action_LoadTHSettingsFromFileExecute();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+    };
+    const THartSimK700ThresholdSet read = SimState().Echo700.UserSet;
+    const uint8_t unit = SimState().DistanceUnit;
+    const auto expectWrittenAsRead = [&] {
+        const std::vector<QByteArray> written =
+            PagesWrittenBy([&] { Window->Action_ApplyAndSendThresholdSettingsToDeviceExecute(); });
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(uint8_t(written[0][2]), unit);
+        THartSimK700ThresholdSet sent;
+        ASSERT_TRUE(thresholdframe::SetOfFrame(written[0], 2, sent));
+        for (const std::string &field : thresholdframe::FieldsChanged(read, sent))
+            ADD_FAILURE() << "written otherwise than read: " << field;
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Reason;
+    } refused[] = {
+        {"a gain code of 9", attribute(saved, "Gain", "9"),
+         "The value Gain=\"9\" of ThCDSettingsData lies outside the gain codes the device has (0 to 3)."},
+        {"a distance unit of 200", attribute(saved, "DistUnitCode", "200"),
+         "The value DistUnitCode=\"200\" of ThCDSettingsData lies outside the distance units the device is sent."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.Name);
+        load(c.Bytes, QString::fromUtf8(c.Reason));
+        EXPECT_EQ(E->ThresholdCurveDescriptorSettings()->Gain(), read.Gain);
+        EXPECT_EQ(E->ThresholdCurveDescriptorSettings()->DistanceUnitCode(), unit);
+        expectWrittenAsRead();
+    }
+    QByteArray own = saved;
+    for (const auto &[name, value] : {std::pair{"Fix", "65535"}, std::pair{"TxPkAmplitude", "65535"},
+                                      std::pair{"InitedValue", "65535"}, std::pair{"Aut_width_rel", "65535"},
+                                      std::pair{"Aut_height_rel", "65535"}, std::pair{"Aut_height_abs", "65535"},
+                                      std::pair{"Aut_width_abs", "-3e38"}})
+        own = attribute(own, name, value);
+    load(own, QString());
+    expectWrittenAsRead();
 }
 
 } // namespace t400echowindowonsimtest

@@ -44,7 +44,11 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <array>
 #include <limits>
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +519,92 @@ TEST(T400PrgWindow, ThresholdsAreSavedOnlyOnceReadAndAFileOfSetsNotValidIsRefuse
     TT400Window f;
     auto w = f.Make();
     echoprgwindowtest::ExpectThresholdSaveWaitsForTheSetAndAnInvalidFileIsRefused(f, w);
+}
+
+namespace {
+
+// What a file of the user set must bring back: the set's mark and multipliers, and each
+// item's mark, device AD value and distances (as the singles the device has them).
+struct TMarkedSet
+{
+    bool SetValid = false;
+    std::array<float, 4> Multipliers{};
+    std::vector<std::tuple<int32_t, bool, uint16_t, float, float>> Items; // id, valid, AD, distance, width
+    bool operator==(const TMarkedSet &) const = default;
+};
+
+void PrintTo(const TMarkedSet &aSet, std::ostream *aOut)
+{
+    *aOut << "set " << (aSet.SetValid ? "valid" : "not valid") << ", multipliers";
+    for (float m : aSet.Multipliers)
+        *aOut << ' ' << m;
+    for (const auto &[id, valid, ad, distance, width] : aSet.Items)
+        *aOut << "; item " << id << (valid ? " valid" : " not valid") << " AD " << ad << " at " << distance << " width "
+              << width;
+}
+
+TMarkedSet MarkedUserSet(const TThresholdCurveDescriptorSettings *d)
+{
+    TMarkedSet out;
+    const TTHSettingsType *set = d->UserSettingsSet();
+    out.SetValid = set->Valid();
+    for (int k = 0; k < 4; ++k)
+        out.Multipliers[size_t(k)] = float(set->GainMultiplier(k));
+    for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()})
+        for (int32_t i = 0; i < list->ThresholdSettingsItems()->Count(); ++i) {
+            const TThresholdSettingsItem *item = list->ThresholdSettingsItems()->GetItem(i);
+            out.Items.emplace_back(item->TSItemID(), item->ValueOkValid(), item->DevADCValue(), float(item->DistValue()),
+                                   float(item->DistWidthValue()));
+        }
+    return out;
+}
+
+} // namespace
+
+// A device whose threshold set holds a point the read marks not valid (its distance of
+// 400 m kept) or a multiplier the device would not take: "Save Th. settings to file" writes
+// a file that "Load" takes back into the same window, the marks kept, and nothing is
+// written to the device.
+TEST(T400PrgWindow, AThresholdFileOfASetWithMarkedItemsLoadsBackIntoTheWindowThatSavedIt)
+{
+    const QByteArray devices = qgetenv("VERIMO_TEST_DATA") + "/threshold-marks.json";
+    for (int device : {0, 1}) {
+        SCOPED_TRACE(device == 0 ? "a point not valid" : "a multiplier the device does not take");
+        echoprgwindowtest::TEchoPrgWindowFixture<TLockableT400> f(devices.constData(), device,
+                                                                  "DevOstT400_ParameterList");
+        auto w = f.Make<THARTOstT400PrgWForm>();
+        w->RefreshThresholdSettingsGombClick();
+        ASSERT_TRUE(f.Fix.WaitIdle(10000));
+        TThresholdCurveDescriptorSettings *d = w->EchoEngine()->ThresholdCurveDescriptorSettings();
+        const TMarkedSet read = MarkedUserSet(d);
+        ASSERT_EQ(read.Items.size(), 7u);
+        if (device == 0) {
+            EXPECT_TRUE(read.SetValid);
+            EXPECT_EQ(read.Items[1], std::make_tuple(2, false, uint16_t(900), 400.0f, 0.0f));
+        } else {
+            EXPECT_FALSE(read.SetValid);
+            EXPECT_EQ(read.Multipliers[2], 99.0f);
+        }
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("marks.ths"));
+        f.Dialogs.ExpectSaveFile(file);
+        w->SaveThresholdSettingsToFileGombClick();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        // Changed after the save, so that only the load can bring the set back.
+        TThresholdSettingsItem *start =
+            d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->FoundItemByTSItemID(1);
+        start->SetDistValue(3.0);
+        start->SetValueOkValid(device != 0);
+        const int writes = f.Count(145);
+        f.Dialogs.ExpectOpenFile(file);
+        w->LoadThresholdSettingsFromFileGombClick();
+        EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted())
+            << (f.Dialogs.Requests().empty() ? std::string() : f.Dialogs.Requests().back().Text.toStdString());
+        EXPECT_EQ(MarkedUserSet(d), read);
+        ASSERT_TRUE(f.Fix.WaitIdle());
+        EXPECT_EQ(f.Count(145), writes);
+    }
 }
 
 TEST(T400PrgWindow, FastPageKeyDoesNothingWithoutPageModeSupport)

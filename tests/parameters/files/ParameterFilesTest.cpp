@@ -484,11 +484,9 @@ TEST_F(ParameterFiles, AFailedWriteKeepsTheOldFileAndGivesTheSystemsReason)
     EXPECT_TRUE(parfile::SaveErrorText(Sl).isEmpty());
 }
 
-// The program's own file carries its checksum and loads; a file without one (as older
-// files are) loads too; one flipped byte anywhere in a value refuses the whole file.
-// Every file this program writes carries its checksum: one whose checksum element was
-// emptied or deleted was changed by hand, and is refused as one whose checksum does not
-// hold, with its own reason; so is one with a byte flipped.
+// The program's own file carries its checksum and loads. One whose checksum element was
+// emptied or deleted is refused with its own reason when nobody is asked (a window asks:
+// see below); one with a byte flipped is refused as its checksum does not hold.
 TEST_F(ParameterFiles, OwnFileLoadsAndOneWithoutItsChecksumOrWithAFlippedByteIsRefused)
 {
     TParameterSaveAndLoader fresh; // the settings the program's loaders start with
@@ -529,6 +527,55 @@ TEST_F(ParameterFiles, OwnFileLoadsAndOneWithoutItsChecksumOrWithAFlippedByteIsR
     EXPECT_EQ(Sl.LastErrorCodeATLoad(), parfile::ErrChecksum);
     EXPECT_FALSE(parfile::LoadErrorText(parfile::ErrChecksum).isEmpty());
     ExpectScrambled();
+}
+
+// Files as older versions wrote them: the older layout (its version older than checksums)
+// loads at once; a file written while the checksum was off loads when the user takes it at
+// the question. Its values are checked first either way: one no single holds refuses the
+// file before anyone is asked.
+TEST_F(ParameterFiles, OlderFilesWithoutAChecksumLoadAtOnceOrWhenTheUserTakesThem)
+{
+    const QString data = QString::fromLocal8Bit(qgetenv("VERIMO_TEST_DATA"));
+    const QByteArray older = testutil::readFile(data + QStringLiteral("/older-layout.par"));
+    const QByteArray off = testutil::readFile(data + QStringLiteral("/checksum-off.par"));
+    ASSERT_TRUE(older.contains("<CRC_Checksum />"));
+    ASSERT_TRUE(off.contains("<CRC_Checksum />"));
+    const QByteArray far = QByteArray(off).replace("Value=\"12,25\"", "Value=\"1e300\"");
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+        bool Answer;
+        int32_t Result;
+        int32_t Code;
+        int Asked;
+    } cases[] = {
+        {"older layout", older, false, 3, 0, 0},
+        {"checksum off, declined", off, false, 0, parfile::ErrNoChecksum, 1},
+        {"checksum off, taken", off, true, 5, 0, 1},
+        {"checksum off, a value of 1e300", far, true, 0, parfile::ErrUnreadableValue, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int asked = 0;
+        Sl.SetOnLoadWithoutChecksum([&](QObject *, bool &go) {
+            ++asked;
+            go = c.Answer;
+        });
+        ASSERT_TRUE(testutil::writeFile(Path("t.par"), c.Content));
+        Scramble();
+        EXPECT_EQ(Sl.LoadFromFile(Path("t.par")), c.Result);
+        EXPECT_EQ(Sl.LastErrorCodeATLoad(), c.Code);
+        EXPECT_EQ(asked, c.Asked);
+        TParameterItems *ps = Device.Parameters();
+        if (c.Result == 0) {
+            ExpectScrambled();
+        } else {
+            EXPECT_EQ(ps->GetItemByPID(1)->Value(), 12.25f);
+            EXPECT_EQ(ps->GetItemByPID(2)->Value(), 42.0f);
+            EXPECT_EQ(ps->GetItemByPID(5)->Value(), -0.1f);
+        }
+    }
 }
 
 // A value that does not read, in any layout, refuses the whole file: nothing of it is
