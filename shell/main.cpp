@@ -41,15 +41,16 @@ QString EntryRuntimeFolder()
 }
 
 int RunMainWindow(TLanguagePack &languagePack, TSingleInstance &instance, const QString &aRuntimeNote,
-                  const QString &aStoreWarning)
+                  const QStringList &aStoreWarnings)
 {
     TMainFormStartup startup;
     startup.Arguments = QCoreApplication::arguments().mid(1);
     startup.LanguagePack = &languagePack;
     if (!aRuntimeNote.isEmpty())
         startup.StartupNotes << aRuntimeNote;
-    if (!aStoreWarning.isEmpty())
-        startup.StartupWarnings << aStoreWarning;
+    for (const QString &warning : aStoreWarnings)
+        if (!warning.isEmpty())
+            startup.StartupWarnings << warning;
     TVerimo2_MainForm window(nullptr, std::move(startup));
     instance.SetOnRestoreRequest([&window]() { window.ApplicationRestore(); });
     window.show();
@@ -83,11 +84,14 @@ int main(int argc, char **argv)
     // A damaged store would be read as far as it goes and then rewritten with the rest
     // lost (the port list among it): it is set aside before anything reads it, and the
     // main window tells the user.
-    const QString storeWarning = SetBackDamagedProgramStore(ProgramRegistryPath());
+    // So is a settings file far larger than the program writes, which every window that
+    // keeps a section there would read whole before the main window shows.
+    const QStringList storeWarnings{SetBackDamagedProgramStore(ProgramRegistryPath()),
+                                    SetBackOversizedSettingsFile(SettingsFileNameWithPath())};
 
     TLanguagePack languagePack;
     languagePack.Init(ProgramRegistryPath());
     RegisterHartUiWindows();
     RegisterDeviceFamilies();
-    return RunMainWindow(languagePack, instance, runtimeNote, storeWarning);
+    return RunMainWindow(languagePack, instance, runtimeNote, storeWarnings);
 }

@@ -4,8 +4,12 @@
 // up to its limit (4 MB); a larger one is only set aside, which takes no reading.
 //
 // Counters: the file's size and, for the INI file, the resident memory the loaded file
-// takes as a multiple of its size.
+// takes as a multiple of its size. The start's reads (the store's check and the values the
+// start reads, the settings file's guard) count their peak of resident memory above what
+// the process held before, as a multiple of the file's size. Goal: a small multiple (at
+// most 10) of a store up to its limit; a settings file beyond its limit costs nothing.
 #include "IniFile.h"
+#include "ProgramSettingsFile.h"
 #include "SettingsStore.h"
 
 #include <QByteArray>
@@ -98,17 +102,30 @@ qint64 SettingsReaderBench_StoreWalk(const QString &aKey, int aDepth)
     return values;
 }
 
+// A store of just under aMB in a temporary folder, as the store finds it (the limit
+// itself is still read); Written says whether it could be written.
+struct SettingsReaderBench_StoreFile
+{
+    QTemporaryDir Folder;
+    QByteArray Bytes;
+    bool Written = false;
+    explicit SettingsReaderBench_StoreFile(qint64 aMB)
+    {
+        TSettingsStore::SetStorageRoot(Folder.path());
+        Bytes = SettingsReaderBench_Store(aMB * 1024 * 1024 - 1024);
+        Written = SettingsReaderBench_Write(TSettingsStore::StoreFilePath(SettingsReaderBench_Key), Bytes);
+    }
+    ~SettingsReaderBench_StoreFile() { TSettingsStore::SetStorageRoot(QString()); }
+};
+
 // The start's check of the store file and a walk over all it holds. Beyond the limit the
 // check sets it aside and nothing is read.
 void BM_SettingsStoreReadEveryValue(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    TSettingsStore::SetStorageRoot(folder.path());
-    const QString path = TSettingsStore::StoreFilePath(SettingsReaderBench_Key);
-    // Just under the size in MB: the limit itself is still read.
-    const QByteArray bytes = SettingsReaderBench_Store(state.range(0) * 1024 * 1024 - 1024);
-    if (!SettingsReaderBench_Write(path, bytes))
+    const SettingsReaderBench_StoreFile file(state.range(0));
+    if (!file.Written)
         return state.SkipWithError("the file was not written");
+    const QByteArray &bytes = file.Bytes;
     qint64 values = 0;
     bool damaged = false;
     for (auto _ : state) {
@@ -119,12 +136,66 @@ void BM_SettingsStoreReadEveryValue(benchmark::State &state)
     benchmark::DoNotOptimize(values);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
     state.counters["set_aside"] = damaged ? 1 : 0;
-    TSettingsStore::SetStorageRoot(QString());
+}
+
+// What the program's start does with the store before its main window shows: the check
+// of the file, then a few values read from two of its keys. The peak of resident memory
+// above what the process held before, as a multiple of the file's size.
+void BM_SettingsStoreStart(benchmark::State &state)
+{
+    const SettingsReaderBench_StoreFile file(state.range(0));
+    if (!file.Written)
+        return state.SkipWithError("the file was not written");
+    const QByteArray &bytes = file.Bytes;
+    double multiple = 0;
+    qint64 values = 0;
+    for (auto _ : state) {
+        const double before = BenchResidentMiB();
+        BenchResetPeakResident();
+        if (!SetBackDamagedProgramStore(SettingsReaderBench_Key).isEmpty())
+            return state.SkipWithError("the store was set aside");
+        for (const QString &key : {SettingsReaderBench_Key, SettingsReaderBench_Key + QStringLiteral("\\CommPortList")}) {
+            TSettingsStore store;
+            if (store.OpenKeyReadOnly(key))
+                for (const QString &name : {QStringLiteral("LanguageID"), QStringLiteral("AdditionalPorts")})
+                    values += store.ReadString(name).size();
+        }
+        multiple = (BenchPeakResidentMiB() - before) / (double(bytes.size()) / (1024.0 * 1024.0));
+    }
+    benchmark::DoNotOptimize(values);
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["peak_x_file"] = multiple;
+}
+
+// The start's guard of the settings file: one far beyond what the program writes is set
+// aside unread (the time and memory do not grow with it).
+void BM_SettingsFileGuardAtStart(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("001A2B3C4D5E.ini"));
+    const QByteArray bytes = SettingsReaderBench_Ini(state.range(0) * 1024 * 1024);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!SettingsReaderBench_Write(path, bytes))
+            return state.SkipWithError("the file was not written");
+        QFile::remove(path + QStringLiteral(".damaged"));
+        const double before = BenchResidentMiB();
+        BenchResetPeakResident();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadOnlyBeStartOnce(path));
+        benchmark::DoNotOptimize(SetBackOversizedSettingsFile(path));
+        peak = BenchPeakResidentMiB() - before;
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak;
 }
 
 // The argument: the file's size in MB.
 BENCHMARK(BM_IniFileReadEveryKey)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsStoreReadEveryValue)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsStoreStart)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsFileGuardAtStart)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

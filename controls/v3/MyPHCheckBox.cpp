@@ -141,7 +141,7 @@ void TMyPHCheckBoxCustom::UpdateFromParameter()
         FBinding.ApplyFont(item->ValueValid());
         FBinding.ApplyStateRules(item, true);
     }
-    FValueNotReadShown = item->NoDeviceValue();
+    FValueNotReadShown = item->ValueNotRead();
     if (FValueNotReadShown) {
         // No rule says anything of a value nobody read, and nothing is corrected.
         ShowState(Qt::PartiallyChecked);

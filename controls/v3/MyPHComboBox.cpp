@@ -73,7 +73,7 @@ void TPHCustomComboBox::UpdateFromParameter()
         (NeedsValueNameListReload() || !FHasValueNameLines || !list || list->Count() == 0))
         LoadItemsFromValueNameList();
     SelectItemValue(item);
-    FValueNotReadShown = item->NoDeviceValue();
+    FValueNotReadShown = item->ValueNotRead();
     if (FValueNotReadShown)
         SetItemIndex(-1);
     update();

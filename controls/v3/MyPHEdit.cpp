@@ -68,6 +68,8 @@ void TMyPHEditCustom::keyPressEvent(QKeyEvent *e)
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         if (key != Qt::Key_Escape && !ImmediateWrite())
             AssignValueFromEditor();
+        else if (key != Qt::Key_Escape)
+            EndTyping();
         e->ignore(); // on to the dialog: its default or cancel button
         return;
     }

@@ -6,7 +6,8 @@
 // An edit bound to one item of a V3 holder. Shows the item's value text (with
 // its unit while unfocused), writes what is typed into the item on every change
 // (ImmediatelyRefreshFromEdit) or on Enter and on leaving, and keeps a refused
-// text in the not-valid font. On float items it keeps one decimal separator and
+// text in the not-valid font; a typing that ends refused (Enter, leaving) leaves the
+// item its value from before it, and leaving keeps the focus. On float items it keeps one decimal separator and
 // one sign at the start, types "." as the decimal separator, stops at the
 // item's decimals and trims trailing zeros of the fraction on leaving.
 // Enter and Escape go on to the dialog (default and cancel buttons).

@@ -107,13 +107,13 @@ void TMyPHLabelCustom::UpdateFromParameter()
         FBinding.ApplyFont(item->ValueValid());
         FBinding.ApplyStateRules(item, false);
         PHLabelBuildText(settings, item, text);
-        if (item->NoDeviceValue())
+        if (item->ValueNotRead())
             text = QStringLiteral("-");
     } else if (TRealParamItem *real = FRealParameterItem.data()) {
         FBinding.ApplyFont(real->ValueValid());
         FBinding.ApplyStateRules(real);
         PHLabelBuildText(settings, real, text);
-        if (real->ValueNotRead() || real->ValueNotHeld())
+        if (real->ValueNotRead())
             text = QStringLiteral("-");
     } else {
         text = QStringLiteral("-");

@@ -111,6 +111,8 @@ void TMyPHSpinEditCustom::keyPressEvent(QKeyEvent *e)
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (!ImmediateWrite())
             AssignValueFromEditor();
+        else
+            EndTyping();
         e->accept();
         return;
     }

@@ -41,11 +41,10 @@ public:
 
 protected:
     // Whether the user may write the item now: bound, not in the control's own
-    // write, the item not read-only nor of a parameter the device does not hold, and
-    // writable at the user's level.
+    // write, the item not read-only, and writable at the user's level.
     bool WriteAllowed(const TBaseParamItem *Item) const
     {
-        if (!FBinding.Holder() || !Item || FBinding.EventLocked() || Item->IsReadOnly() || Item->ValueNotHeld())
+        if (!FBinding.Holder() || !Item || FBinding.EventLocked() || Item->IsReadOnly())
             return false;
         return !FBinding.SecurityBranch() || Item->IsWriteableMe(FBinding.Holder()->ActualUserSecurityLevel());
     }

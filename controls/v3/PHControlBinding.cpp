@@ -5,6 +5,7 @@
 #include "RealParamItems.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 TPHControlBinding::TPHControlBinding(QWidget *Control)
     : FControl(Control), FHolderLink(std::make_unique<TParameterItemsPHV3EventLink>(Control)), FItem(Control),
@@ -220,26 +221,11 @@ void TPHControlBinding::ApplyStateRules(TRealParamItem *Item)
     ApplyRules(Item, false, true);
 }
 
-template <class TItem>
-void TPHControlBinding::ApplyRules(TItem *Item, bool WriteRule, bool ShowReadable)
-{
-    const bool notHeld = WriteRule && Item->ValueNotHeld();
-    if (FGreyedNotHeld && !notHeld) {
-        FGreyedNotHeld = false;
-        SetControlEnabled(true);
-    }
-    ApplySettingsRules(Item, WriteRule, ShowReadable);
-    if (notHeld) {
-        FGreyedNotHeld = true;
-        SetControlEnabled(false);
-    }
-}
-
 // The security branch hides what the user level may not read. A readable item
 // whose used state is not checked keeps its visibility, except that what this
 // rule hid shows again (ShowReadable: is shown in any case).
 template <class TItem>
-void TPHControlBinding::ApplySettingsRules(TItem *Item, bool WriteRule, bool ShowReadable)
+void TPHControlBinding::ApplyRules(TItem *Item, bool WriteRule, bool ShowReadable)
 {
     const TCompPHSettings *s = Settings();
     if (!s || !FHolder)
@@ -335,4 +321,15 @@ void TPHControlBinding::HideNotAssignedHint()
 {
     if (HintAllowed())
         FHintWindow->ReleaseNotValidHint();
+}
+
+bool TakeTypedPHValues(QWidget *aWindow)
+{
+    if (!aWindow)
+        return true;
+    bool taken = true;
+    for (QWidget *w : aWindow->findChildren<QWidget *>())
+        if (auto *control = dynamic_cast<IParamHolderComponentRW *>(w))
+            taken = control->TakeTypedValue() && taken;
+    return taken;
 }

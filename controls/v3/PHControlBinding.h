@@ -106,8 +106,7 @@ public:
     // The valid or not-valid font (with its colour) of the settings.
     void ApplyFont(bool Valid);
     // Visibility and enabled state for a bound V3 item. WriteRule (editors): in
-    // the security branch the enabled state follows the write rights, and an editor of
-    // a parameter the device does not hold is greyed whatever the other rules say.
+    // the security branch the enabled state follows the write rights.
     void ApplyStateRules(TBaseParamItem *Item, bool WriteRule);
     // The same for a device parameter (label): a readable parameter whose used
     // state is not checked is shown.
@@ -124,8 +123,6 @@ public:
 private:
     template <class TItem>
     void ApplyRules(TItem *Item, bool WriteRule, bool ShowReadable);
-    template <class TItem>
-    void ApplySettingsRules(TItem *Item, bool WriteRule, bool ShowReadable);
     template <class TItem>
     void ApplyUsedRule(TItem *Item);
     template <class TItem>
@@ -154,7 +151,4 @@ private:
     bool FDestroying = false;
     // The security rule hid the control; only then does it show it again.
     bool FHiddenBySecurity = false;
-    // The editor is greyed as its parameter is not held; only then does it take input
-    // again once the device gives a value.
-    bool FGreyedNotHeld = false;
 };

@@ -28,7 +28,10 @@ class TPHEditorT : public TPHBoundControlT<TBase>
 public:
     explicit TPHEditorT(QWidget *parent) : TBound(parent)
     {
-        FBinding.OnRefresh = [this] { UpdateFromParameter(); };
+        FBinding.OnRefresh = [this] {
+            if (!FRestoringTypingStart)
+                UpdateFromParameter();
+        };
     }
     ~TPHEditorT() override { FBinding.Release(); }
 
@@ -46,27 +49,31 @@ public:
     virtual void UpdateFromParameter() = 0;
     // Writes the editor's value into the item unless it refuses it (then the
     // text stays, in the not-valid font, and the parent hears of it).
-    virtual void AssignValueFromEditor()
+    // False when the item refused the text.
+    virtual bool AssignValueFromEditor()
     {
         TBaseParamItem *item = FBinding.Item();
         if (!WriteAllowed(item))
-            return;
+            return true;
         // "-" of a value not read is no value: only what the user typed over it is.
         if (FValueNotReadShown && !this->isModified())
-            return;
+            return true;
         const int caret = this->cursorPosition();
         const auto restore = qScopeGuard([this, caret] { this->setCursorPosition(caret); });
         FBinding.SetAssigmentValueWrong(false);
         if (!ValueAcceptable(item, EditorText())) {
             RefuseValue();
-            return;
+            return false;
         }
         HideNotAssignedHint();
         WriteValue(item);
         // What the user typed is an edit, also one equal to the value that was not read
         // (after the write: the refresh this sets off shows the item's value).
         TPHControlBinding::ValueEntered(item);
+        return true;
     }
+
+    bool TakeTypedValue() override { return !ImmediateWrite() || EndTyping(); }
 
 protected:
     using TBound::FBinding;
@@ -136,7 +143,7 @@ protected:
             FBinding.ApplyStateRules(item, true);
         }
         Fill(item);
-        FValueNotReadShown = item->NoDeviceValue();
+        FValueNotReadShown = item->ValueNotRead();
         if (FValueNotReadShown) {
             StripAppendedUnit();
             ShowValueNotRead();
@@ -168,11 +175,45 @@ protected:
         this->setText(text);
     }
 
+    // Typed text is written as it goes, so a text the item refuses would leave behind
+    // what was accepted on the way (6000 typed into 300..2000 passes 600). The item's
+    // value from before the typing is kept and put back when the typing ends refused.
     void TextChanged() override
     {
-        if (ImmediateWrite())
-            AssignValueFromEditor();
+        if (ImmediateWrite()) {
+            // The modified flag marks the user's edits; a text the program sets clears it.
+            if (this->isModified())
+                KeepTypingStart();
+            const bool accepted = AssignValueFromEditor();
+            if (FTypingStart.Active)
+                FTypedRefused = !accepted;
+        }
         TBase::TextChanged();
+    }
+
+    // Enter or leaving ends the user's typing: with the typed text refused, the item
+    // gets its value from before the typing back (held from refreshing: the text stays
+    // to be mended). False when refused.
+    bool EndTyping()
+    {
+        const bool refused = FTypingStart.Active && FTypedRefused;
+        TBaseParamItem *item = FBinding.Item();
+        if (refused && item && item == FTypingStart.Item) {
+            const TFlagScope lock(FBinding.EventLockedFlag());
+            const TFlagScope hold(FRestoringTypingStart);
+            if (FTypingStart.Numeric)
+                item->SetValueAsFloat(FTypingStart.Number);
+            else
+                item->SetValueInStr(FTypingStart.Text);
+            if (FTypingStart.NotRead)
+                item->SetValueNotRead(true);
+        }
+        // The item's hint heard the change: the refusal is told again.
+        if (refused)
+            RefuseValue();
+        FTypingStart = {};
+        FTypedRefused = false;
+        return !refused;
     }
 
     void FocusReceived(QFocusEvent *e) override
@@ -190,10 +231,28 @@ protected:
             return;
         HideNotValidHint();
         HideNotAssignedHint();
-        if (!ImmediateWrite())
-            AssignValueFromEditor();
+        if (!(ImmediateWrite() ? EndTyping() : AssignValueFromEditor())) {
+            RefuseLeave();
+            return;
+        }
         Left();
         UpdateFromParameter();
+    }
+
+    // A refused text keeps the focus: the control takes it back, the text selected, and
+    // the not-assigned hint says why, both after the focus change has finished.
+    void RefuseLeave()
+    {
+        this->selectAll();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!this->isEnabled() || !this->isVisible())
+                    return;
+                this->setFocus(Qt::OtherFocusReason);
+                RefuseValue();
+            },
+            Qt::QueuedConnection);
     }
 
     void MouseEntered() override
@@ -219,4 +278,31 @@ protected:
 
     QString FAppendedUnit;
     bool FValueNotReadShown = false;
+
+private:
+    // The item's value when the user began typing, see TextChanged.
+    struct TTypingStart {
+        bool Active = false;
+        TBaseParamItem *Item = nullptr;
+        bool Numeric = false;
+        double Number = 0;
+        QString Text;
+        bool NotRead = false;
+    };
+
+    void KeepTypingStart()
+    {
+        TBaseParamItem *item = FBinding.Item();
+        if (FTypingStart.Active || !item)
+            return;
+        FTypingStart.Active = true;
+        FTypingStart.Item = item;
+        FTypingStart.Numeric = item->ParameterType() != pvt_String && item->GetValueAsFloat(FTypingStart.Number);
+        FTypingStart.Text = item->ValueInStr();
+        FTypingStart.NotRead = item->ValueNotRead();
+    }
+
+    TTypingStart FTypingStart;
+    bool FTypedRefused = false;
+    bool FRestoringTypingStart = false;
 };

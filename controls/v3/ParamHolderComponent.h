@@ -32,6 +32,10 @@ public:
     virtual bool GetAssigmentValueWrong() const = 0;
     // Stores the flag and sends TPHValueWrongEvent to the control's parent.
     virtual void SetAssigmentValueWrong(bool Value) = 0;
+    // Ends what the user is typing as confirming it does (what a window runs before it
+    // sends the items, as the focus may still be in the control). False when the item
+    // refused the typed text: it keeps its value from before the typing.
+    virtual bool TakeTypedValue() { return true; }
 
 protected:
     ~IParamHolderComponentRW() = default;
@@ -57,3 +61,8 @@ public:
 private:
     bool FWrong;
 };
+
+class QWidget;
+// Every bound control of the window ends what the user typed (TakeTypedValue); false
+// when an item refused a typed text.
+bool TakeTypedPHValues(QWidget *aWindow);

@@ -92,7 +92,6 @@ void THART_OstEchoMeasBlock::TakeOverFromHolder()
     SetPV(float(h->PVValue()));
     SetCurrent(float(h->OutputCurrentValue()));
     SetLEVDISTUnitANDUnitCode(h->LevDistValueUnitStr(), h->LevDistValueUnitCode());
-    FLEVCame = true;
     StoreFloat(FLEV, float(h->LevelValue()));
     StoreFloat(FDIST, float(h->DistValue()));
     SetSensorTempUnitANDUnitCode(h->SensorTempValueUnitStr(), h->SensorTempValueUnitCode());

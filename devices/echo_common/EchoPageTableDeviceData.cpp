@@ -61,7 +61,6 @@ void THART_OstEchoPageTableMeasBlock::TakeOverFromHolder()
     SetCurrent(float(h->OutputCurrentValue()));
     SetLEVDISTUnitANDUnitCode(h->LevDistValueUnitStr(), h->LevDistValueUnitCode());
     FLEV = float(h->LevelValue());
-    FLEVCame = true;
     FDIST = float(h->DistValue());
     TakeOverFamilyValues(*h);
     NotifyChanged();

@@ -118,14 +118,12 @@ void THARTGenericMeasWForm::UpdateMeasValueInWindow()
             FAnswered.Any({2})   ? Format(QStringLiteral("%f mA, %f %%"), {block->Current(), block->Percent()}, fs)
             : variables          ? Format(QStringLiteral("%f mA"), {block->Current()}, fs)
                                  : MeasWinNoValue());
-        // A variable the device's answer did not carry has no value to show.
-        const int carried = variables ? block->VariablesOfCmd3() : 0;
         SecondaryValueLabel->setText(
-            carried >= 2 ? Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs) : MeasWinNoValue());
-        TVValueLabel->setText(carried >= 3 ? Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs)
-                                           : MeasWinNoValue());
-        QVValueLabel->setText(carried >= 4 ? Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs)
-                                           : MeasWinNoValue());
+            variables ? Format(QStringLiteral("%0.3f %s"), {block->SV(), block->SVUnit()}, fs) : MeasWinNoValue());
+        TVValueLabel->setText(variables ? Format(QStringLiteral("%0.3f %s"), {block->TV(), block->TVUnit()}, fs)
+                                        : MeasWinNoValue());
+        QVValueLabel->setText(variables ? Format(QStringLiteral("%0.3f %s"), {block->QV(), block->QVUnit()}, fs)
+                                        : MeasWinNoValue());
     }
     DoAfterMeasValueUpdate();
 }
@@ -257,11 +255,8 @@ void THARTOstGenericMeasWForm::UpdateMeasValueInWindow()
         LevelBar->setValue(percentKnown ? MeasWinLevelBarPosition(percent) : 0);
         LevelBar->setFormat(percentKnown ? Format(QStringLiteral("%0.2f%%"), {percent}, fs) : MeasWinNoValue());
         SetLevelMarkers(percentKnown && percent > 100, percentKnown && percent < 0);
-        // The totalisers come with command 129 only.
-        TotaliserValueLabel->setText(maker ? block->TOTCame()
-                                                 ? Format(QStringLiteral("TOT1: %0.3f, TOT2: %0.3f %s"),
-                                                          {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs)
-                                                 : QStringLiteral("TOT1: -, TOT2: -")
+        TotaliserValueLabel->setText(maker ? Format(QStringLiteral("TOT1: %0.3f, TOT2: %0.3f %s"),
+                                                    {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs)
                                            : QString());
         StatusValueLabel->setText(maker ? block->GetStatusStateInStr() : MeasWinNoValue());
         if (const QString tip = maker ? block->GetStatusStateInStr() : QString(); StatusValueLabel->toolTip() != tip)

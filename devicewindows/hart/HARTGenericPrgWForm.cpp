@@ -16,6 +16,7 @@
 #include "MyControls.h"
 #include "ModalWindowPlacement.h"
 #include "MySpinEdit.h"
+#include "ParamHolderComponent.h"
 #include "ParameterBatchOutcome.h"
 #include "ScreenFitScrollArea.h"
 #include "WindowPlacement.h"
@@ -1198,6 +1199,10 @@ void THARTGenericPrgWForm::StartUploadBatch()
 
 void THARTGenericPrgWForm::SendClick()
 {
+    // The field the user is typing in may still hold the focus (a shortcut): its text is
+    // taken first, and a refused one stops the Send with the field telling why.
+    if (!TakeTypedPHValues(this))
+        return;
     if (!IsAnyDevSettingsGroupChanged()) {
         FSendGomb->setEnabled(false);
         return;

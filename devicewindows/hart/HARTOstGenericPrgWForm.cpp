@@ -22,7 +22,6 @@
 #include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterSaveAndLoaders.h"
-#include "ParameterStateView.h"
 #include "ParameterListRows.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
@@ -824,43 +823,6 @@ void THARTOstGenericPrgWForm::UpdateParameterItemNotHeld(int aIndex, const QStri
         FParametersFrame->UpdateParameterItemNotHeld(uint8_t(aIndex), aText);
 }
 
-void THARTOstGenericPrgWForm::WriteRefused(int aIndex, const QString &aFault)
-{
-    if (TParameterHolder *holder = ParameterHolder())
-        if (TParameterItem *item = holder->Parameters()->GetItemByPID(aIndex)) {
-            // The device keeps what it held: that shows again, and nothing sends the
-            // refused value once more.
-            item->ResetValueToLastOkValue();
-            item->SetCheckedForDownloadUpload(false);
-            item->SetChecked(false);
-        }
-    if (!FRefusedWrites.contains(aIndex))
-        FRefusedWrites << aIndex;
-    UpdateParameterItemsATError(aIndex, aFault);
-}
-
-QString THARTOstGenericPrgWForm::WritesRefusedText(const QList<int> &aNumbers)
-{
-    QStringList numbers;
-    for (const int n : aNumbers)
-        numbers << QString::number(n);
-    return Format(tr("Value set for > P%s < not accapted by device!"), {numbers.join(QStringLiteral(", P"))},
-                  TFormatSettings::Invariant());
-}
-
-void THARTOstGenericPrgWForm::TellRefusedWrites()
-{
-    // Told once the network's end handlers have returned: a refusal whose error box ended
-    // the batch has been told by that box then.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!FRefusedWrites.isEmpty())
-                DialogService().MessageDlg(WritesRefusedText(std::exchange(FRefusedWrites, {})), mtError, {mbOK});
-        },
-        Qt::QueuedConnection);
-}
-
 void THARTOstGenericPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord)
 {
     const QString text =
@@ -892,13 +854,8 @@ void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t Chan
     auto *pages = qobject_cast<THART_OstGenWithRWTableCmds *>(ost);
     if (ost->FCmdReceived == 144 && pages && pages->LastTableMode() == tTRWIMode_ParamTable) {
         const int first = pages->LastTableRWPageIndex() * HartOstParamsPerPage;
-        for (int i = first; i < first + HartOstParamsPerPage; ++i) {
+        for (int i = first; i < first + HartOstParamsPerPage; ++i)
             FBatchOutcome.Answered(i);
-            // A slot without an attribute: the device does not hold the parameter.
-            const TParameterItem *item = holder ? holder->Parameters()->GetItemByPID(i) : nullptr;
-            if (i < HartOstParamTableSize && ost->GetParam(i).Attrib == 0 && item && !ParameterNotHeld(*item))
-                UpdateParameterItemNotHeld(i, ParameterStateView(pstNotFound, QString()).Text);
-        }
     }
 }
 
@@ -914,14 +871,8 @@ void THARTOstGenericPrgWForm::DoDeviceErrorPrgWF(QObject *Sender, uint8_t Change
     if (cmd == 131 || cmd == 132) {
         if (const QString fault = DeviceFaultText(*ost); !fault.isEmpty()) {
             FBatchOutcome.Refused(ost->LastRDWRIndex());
-            const THARTExchangeFault reply = ost->LastReplyFault();
-            // A write the device itself refused (not one whose reply was lost or damaged) left
-            // its value as it was. A read refused as an invalid selection: the device does not
-            // hold the parameter.
-            if (cmd == 132 && reply.Refused() && reply.Codes.Com_Error == 0
-                && IsDefiniteRefusalCode(reply.Codes.ResponsesCMD) && !reply.WriteProtected())
-                WriteRefused(ost->LastRDWRIndex(), fault);
-            else if (cmd == 131 && reply.InvalidSelection())
+            // A read refused as an invalid selection: the device does not hold the parameter.
+            if (cmd == 131 && ost->LastReplyFault().InvalidSelection())
                 UpdateParameterItemNotHeld(ost->LastRDWRIndex(), fault);
             else
                 UpdateParameterItemsATError(ost->LastRDWRIndex(), fault);
@@ -954,8 +905,6 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDError(QObject *Sender, const QString
     // be the previous write's, when the line failed before this one's reply came.
     const THARTExchangeFault fault = LastCmdFaultOf(net);
     if (ost && ost->FCmdReceived == 132 && fault.Replied && !fault.WriteProtected()) {
-        // This box tells it: the batch's end does not again.
-        FRefusedWrites.removeAll(ost->LastRDWRIndex());
         // Told once the exchange has returned: the batch goes on deciding meanwhile.
         QueueMessageDlg(this,
                         Format(tr("Value set for > P%s < not accapted by device!"),
@@ -974,7 +923,6 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDStart(QObject *Sender, uint8_t Dev_i
                                                   uint8_t dev_batch_count_num, TSystemStatus SystemStatus)
 {
     FBatchOutcome.Clear();
-    FRefusedWrites.clear();
     THARTGenericProfilePrgWForm::DoOneDeviceCMDStart(Sender, Dev_index_send_cmd, dev_batch_count_num, SystemStatus);
 }
 
@@ -1125,7 +1073,6 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
     TBaseHARTNetwork *net = Network();
     const TSystemStatus state = net ? net->GetSystemStatus() : sys_stat_IDLE;
     THARTGenericProfilePrgWForm::DoOneDeviceCMDEnd(Sender, ProgressEnd_EndError);
-    TellRefusedWrites();
     THART_OstGeneric *ost = OstEngine();
     TParameterHolder *holder = ParameterHolder();
     const bool firstRead = FFirstReadRunning;
@@ -1238,7 +1185,6 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t D
     TBaseHARTNetwork *net = Network();
     const TSystemStatus state = net ? net->GetSystemStatus() : sys_stat_IDLE;
     THARTGenericProfilePrgWForm::DoOneDeviceCMDEndCancel(Sender, DevIndex, Count, Index);
-    TellRefusedWrites();
     TParameterHolder *holder = ParameterHolder();
     const bool firstRead = FFirstReadRunning;
     FFirstReadRunning = false;

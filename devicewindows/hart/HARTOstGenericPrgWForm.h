@@ -70,15 +70,8 @@ public:
     virtual bool CheckVMTTableBeforeSend();
     virtual void UpdateParameterItem(int aIndex);
     virtual void UpdateParameterItemsATError(int aIndex, const QString &aError);
-    // The device does not hold the parameter: it refused its read or write as an invalid
-    // selection, or its page table reports it without an attribute.
-    virtual void UpdateParameterItemNotHeld(int aIndex, const QString &aText);
-    // The device refused the write of the parameter: the value goes back to the one the
-    // device holds, nothing keeps it marked, and the batch's end tells the user. Whether
-    // the device holds the parameter its page table or a read tells, not a refused value.
-    virtual void WriteRefused(int aIndex, const QString &aFault);
-    // "Value set for > P%s < not accapted by device!" for the parameters, in their order.
-    static QString WritesRefusedText(const QList<int> &aNumbers);
+    // The device refused the parameter's read as one it does not hold.
+    void UpdateParameterItemNotHeld(int aIndex, const QString &aText);
     void ParametersFrameGetClick();
     void ParametersFrameSendClick();
     void ParametersFrameDefaultClick(bool &aSetDefaultValue);
@@ -201,10 +194,6 @@ private:
     // A value of a parameter the device had refused came: its greyed controls take input.
     void ShowControlsHeldAgain(int aNumber);
     void KeepUnwrittenParametersMarked();
-    // The writes the device refused in the running batch and not told yet: told once the
-    // batch has ended (it goes on past a refused write).
-    void TellRefusedWrites();
-    QList<int> FRefusedWrites;
 
     TParamEventsLink *FHwCodeParameterLink = nullptr; // child
     int32_t FHwCodeParameterIDNum = 98;

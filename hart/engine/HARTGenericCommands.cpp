@@ -278,7 +278,6 @@ bool THART_Generic::Process_RDCURRANDFOURDVAR()
     m->SetPV(SwapFloat(d + 5));
     m->SetPVValidStateNonNAN(!pvNaN);
     m->SetPVUnitANDUnitCode(GetDim(d[4]), d[4]);
-    m->SetVariablesOfCmd3(n >= 24 ? 4 : n >= 19 ? 3 : n >= 14 ? 2 : 1);
     if (n >= 14) {
         m->SetSV(SwapFloat(d + 10));
         m->SetSVValidStateNonNAN(!IsNaNSwapFloat(d + 10));

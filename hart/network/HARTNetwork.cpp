@@ -3,6 +3,7 @@
 #include "DevHartGeneric.h"
 #include "DeviceRegistry.h"
 #include "Exceptions.h"
+#include "FlagScope.h"
 #include "Format.h"
 
 #include <QTimer>
@@ -307,8 +308,10 @@ void TBaseHARTNetwork::CancelInProgressProcess()
 
 void TBaseHARTNetwork::TerminatedInProgressProcess()
 {
-    if (FSystemStatus == sys_stat_NetworkPolling || FSystemStatus == sys_stat_NetworkPollingIsPaused)
+    if (FSystemStatus == sys_stat_NetworkPolling || FSystemStatus == sys_stat_NetworkPollingIsPaused) {
+        const TFlagScope portLost(FPollingEndByPortLost);
         DevicesPollingStopAtOnce();
+    }
 }
 
 // Only a running batch is cancelled: a watchdog armed with nothing to cancel would

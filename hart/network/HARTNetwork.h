@@ -100,6 +100,7 @@ public:
                                                         TSystemStatus sys_status);
     void StopAutoTimerRepeatMode();
     void CancelInProgressProcess();
+    // The line's port is gone: what runs on it ends now, and its log says why.
     void TerminatedInProgressProcess();
     void GetParamsCancel() { FGetParamsCancelRequest = true; }
     void SendParamsCancel() { FSendParamsCancelRequest = true; }
@@ -685,6 +686,7 @@ protected:
     bool FPollingIsPaused = false;
     bool FPollingIsNoWindowModeEN = false;
     bool FPollingStartOneCycleMode = false;
+    bool FPollingEndByPortLost = false; // polling ends because the line's port is gone
     bool FPollingIsTimeManagmentOn = false;
     bool FPollingUserMaxTimerModeEnabled = false;
     uint32_t FPollingUserMaxTimerValue = 0;

@@ -447,7 +447,9 @@ void TBaseHARTNetwork::EndPolling()
     FLastPollingIndex = 0;
     FPollingCmdIndex = 0;
     QString text;
-    if (FPollingUserMaxTimerModeEnabled && FAktPollingUserMaxTimerValue == 0)
+    if (FPollingEndByPortLost)
+        text = QStringLiteral("End polling: the communication port disappeared.");
+    else if (FPollingUserMaxTimerModeEnabled && FAktPollingUserMaxTimerValue == 0)
         text = QStringLiteral("End polling by MaxTime timer. (by User max. timer)");
     else if (!FPollingGlobalMaxTimerModeEnabled || FAktPollingGlobalMaxTimerValue > 0)
         text = FPollingStartOneCycleMode ? QStringLiteral("End polling by One Cycle mode.")

@@ -114,8 +114,6 @@ void THART_GenericMeasBlock::ClearValues()
     FCurrent = 0;
     FPercent = 0;
     FPVClass = FSVClass = FTVClass = FQVClass = 0;
-    FVariablesOfCmd3 = 4;
-    FPVCame = FCurrentCame = false;
 }
 
 void THART_GenericMeasBlock::NotifyChanged()
@@ -200,21 +198,11 @@ void THART_GenericMeasBlock::SetSVUnitCode(uint8_t Value) { StoreByte(FSVUnitCod
 void THART_GenericMeasBlock::SetTVUnitCode(uint8_t Value) { StoreByte(FTVUnitCode, Value); }
 void THART_GenericMeasBlock::SetQVUnitCode(uint8_t Value) { StoreByte(FQVUnitCode, Value); }
 
-void THART_GenericMeasBlock::SetPV(float Value)
-{
-    FPVCame = true;
-    StoreFloat(FPV, Value);
-}
-
+void THART_GenericMeasBlock::SetPV(float Value) { StoreFloat(FPV, Value); }
 void THART_GenericMeasBlock::SetSV(float Value) { StoreFloat(FSV, Value); }
 void THART_GenericMeasBlock::SetTV(float Value) { StoreFloat(FTV, Value); }
 void THART_GenericMeasBlock::SetQV(float Value) { StoreFloat(FQV, Value); }
-void THART_GenericMeasBlock::SetCurrent(float Value)
-{
-    FCurrentCame = true;
-    StoreFloat(FCurrent, Value);
-}
-
+void THART_GenericMeasBlock::SetCurrent(float Value) { StoreFloat(FCurrent, Value); }
 void THART_GenericMeasBlock::SetPercent(float Value) { StoreFloat(FPercent, Value); }
 
 void THART_GenericMeasBlock::SetPVValidStateNonNAN(bool Value) { SetValidState(Value); }

@@ -95,15 +95,6 @@ public:
     void SetQVClass(uint8_t Value);
     // Stores the flag without notification.
     void SetValidState(bool Value) { FValid = Value; }
-    // How many of PV, SV, TV and QV the last answer to command 3 carried (a device may end
-    // it after the PV): a variable beyond them holds no value of the device's. Stored
-    // without notification.
-    void SetVariablesOfCmd3(int Value) { FVariablesOfCmd3 = Value; }
-    int VariablesOfCmd3() const { return FVariablesOfCmd3; }
-    // Whether a value was given since the block was cleared (also one equal to the
-    // initial zero): until then the windows show none.
-    bool PVCame() const { return FPVCame; }
-    bool CurrentCame() const { return FCurrentCame; }
 
     bool Valid() const { return FValid; }
     TDateTime LastUpdateTime() const { return FLastUpdateTime; }
@@ -166,7 +157,4 @@ protected:
     uint8_t FSVClass = 0;
     uint8_t FTVClass = 0;
     uint8_t FQVClass = 0;
-    int FVariablesOfCmd3 = 4;
-    bool FPVCame = false;
-    bool FCurrentCame = false;
 };

@@ -41,7 +41,6 @@ void THART_OstGenericMeasBlock::ClearValues()
     FSVValid = false;
     FSVUserValidNotNAN = true;
     Fes = THART_ERRSTAT{};
-    FESCame = FLEVCame = FTOTCame = false;
     FLEV = 0;
     FLEVUnit.clear();
     FLEVUnitCode = 0;
@@ -131,7 +130,6 @@ QString THART_OstGenericMeasBlock::GetRelayStateInStr() const
 
 void THART_OstGenericMeasBlock::SetES(const THART_ERRSTAT &Value)
 {
-    FESCame = true;
     if (Value == Fes)
         return;
     Fes = Value;
@@ -141,7 +139,6 @@ void THART_OstGenericMeasBlock::SetES(const THART_ERRSTAT &Value)
 
 void THART_OstGenericMeasBlock::SetLEV(float Value)
 {
-    FLEVCame = true;
     if (Value == FLEV)
         return;
     FLEV = Value;
@@ -175,8 +172,6 @@ void THART_OstGenericMeasBlock::SetTOTUnitANDUnitCode(const QString &aUnit, uint
 
 void THART_OstGenericMeasBlock::SetTOTUInt64(uint64_t &aCount, double &aTotal, uint64_t aValue, bool aCopy)
 {
-    if (aCopy)
-        FTOTCame = true;
     if (aValue == aCount)
         return;
     aCount = aValue;

@@ -51,16 +51,8 @@ public:
     void SetLEVPercentUnit(const QString &Value) { StoreText(FLEVPercentUnit, Value); }
     void SetDIST(float Value) { StoreFloat(FDIST, Value); }
     void SetDISTUnitANDUnitCode(const QString &aUnit, uint8_t aUnitCode);
-    void SetTOT1(double Value)
-    {
-        FTOTCame = true;
-        StoreDouble(FTOT1, Value);
-    }
-    void SetTOT2(double Value)
-    {
-        FTOTCame = true;
-        StoreDouble(FTOT2, Value);
-    }
+    void SetTOT1(double Value) { StoreDouble(FTOT1, Value); }
+    void SetTOT2(double Value) { StoreDouble(FTOT2, Value); }
     void SetTOTUnitANDUnitCode(const QString &aUnit, uint8_t aUnitCode);
     // A changed count is stored, and with aCopyValueToNormalTOT also put into the double
     // totaliser (without a notification of its own); an unchanged count does nothing.
@@ -72,12 +64,6 @@ public:
     void SetRelayPresentState(bool aPresent);
 
     THART_ERRSTAT GetES() const { return Fes; }
-    // Whether a value was given since the block was cleared: the error and status words
-    // (and with them the mode, status and relay texts), the level, the totalisers. Until
-    // then the windows show none.
-    bool ESCame() const { return FESCame; }
-    bool LEVCame() const { return FLEVCame; }
-    bool TOTCame() const { return FTOTCame; }
     float GetLEV() const { return FLEV; }
     QString GetLEVunit() const { return FLEVUnit; }
     uint8_t GetLEVUnitCode() const { return FLEVUnitCode; }
@@ -149,9 +135,6 @@ protected:
     QString FTOTUInt64Unit;
     uint8_t FTOTUInt64UnitCode = 0;
     bool FRelayPresent = false;
-    bool FESCame = false;
-    bool FLEVCame = false;
-    bool FTOTCame = false;
     bool FEnabledSetLevValueToSVValue = true;
 
 private:

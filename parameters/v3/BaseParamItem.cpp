@@ -420,14 +420,6 @@ void TBaseParamItem::SetValueNotRead(bool Value)
     Changed(false);
 }
 
-void TBaseParamItem::SetValueNotHeld(bool Value)
-{
-    if (Value == FValueNotHeld)
-        return;
-    FValueNotHeld = Value;
-    Changed(false);
-}
-
 void TBaseParamItem::SetDisabledWrongValueAssigment(bool Value)
 {
     if (Value == FDisabledWrongValueAssigment)

@@ -274,13 +274,6 @@ public:
     // Any later change of the value ends it (a read, an edit, a loaded file).
     bool ValueNotRead() const { return FValueNotRead; }
     void SetValueNotRead(bool Value);
-    // The device does not hold the parameter (its page table says so, or it refused it):
-    // the value is none of the device's and there is none to give it. Unlike ValueNotRead
-    // a value set does not end it; only the device's own value does (SetValueNotHeld(false)).
-    bool ValueNotHeld() const { return FValueNotHeld; }
-    void SetValueNotHeld(bool Value);
-    // The value is not one of the device's: not read, or not held.
-    bool NoDeviceValue() const { return FValueNotRead || FValueNotHeld; }
     bool ValueChangedATLastAssignment() const { return FValueChangedAtLastAssignment; }
 
     // ---- value text and display format
@@ -492,7 +485,6 @@ protected:
     bool FChanged = false;
     bool FValueInsecure = false;
     bool FValueNotRead = false;
-    bool FValueNotHeld = false;
     bool FSelected = false;
     bool FDisabledWrongValueAssigment = false;
     bool FValueChangedAtLastAssignment = false;

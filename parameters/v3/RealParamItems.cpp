@@ -732,19 +732,6 @@ void TRealParamItem::SetValueNotRead(bool Value)
     });
 }
 
-bool TRealParamItem::ValueNotHeld() const
-{
-    return AnyPresent(&TBaseParamItem::ValueNotHeld);
-}
-
-void TRealParamItem::SetValueNotHeld(bool Value)
-{
-    WithinUpdate(*this, [&] {
-        for (TBaseParamItem *sub : PresentSubItems())
-            sub->SetValueNotHeld(Value);
-    });
-}
-
 bool TRealParamItem::ValueInsecure() const
 {
     return AnyPresent(&TBaseParamItem::ValueInsecure);

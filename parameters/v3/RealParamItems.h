@@ -160,11 +160,6 @@ public:
     bool ValueNotRead() const;
     // On every present sub-item, inside one update.
     void SetValueNotRead(bool Value);
-    // Some present sub-item is of a parameter the device does not hold
-    // (TBaseParamItem::ValueNotHeld).
-    bool ValueNotHeld() const;
-    // On every present sub-item, inside one update.
-    void SetValueNotHeld(bool Value);
 
     // ---- security
     bool IsReadAccess() const;

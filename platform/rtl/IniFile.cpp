@@ -56,13 +56,13 @@ std::size_t FindInIndex(const TIndex &index, std::size_t hash, TSame same, std::
     return missing;
 }
 
-// Adds position (a new line or section) to a valid index, moving those after it on by one.
+// Adds position (a new key or section) to a valid index. A new key goes after its
+// section's last key and a new section after the last one, so no indexed entry lies at or
+// after it: none moves.
 template <typename TIndex>
 void AddToIndex(TIndex &index, std::size_t hash, std::size_t position)
 {
-    for (auto &entry : index)
-        if (entry.second >= position)
-            ++entry.second;
+    Q_ASSERT(std::none_of(index.begin(), index.end(), [position](const auto &e) { return e.second >= position; }));
     const auto entry = std::make_pair(hash, position);
     index.insert(std::lower_bound(index.begin(), index.end(), entry), entry);
 }

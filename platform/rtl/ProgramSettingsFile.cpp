@@ -59,24 +59,56 @@ void SetProgramRegistryPath(const QString &Value)
     ProgramRegistryPathValue() = Value;
 }
 
+namespace {
+
+QString Translated(const char *aText)
+{
+    return QCoreApplication::translate("ProgramSettingsFile", aText);
+}
+
+// Moves aPath aside as "<file>.damaged" (or, when an earlier one is kept there,
+// "<file>.damaged.2", ".3" and so on) and answers what the user is to be told:
+// aSetBack, the file and the copy's name; aNotMoved and the file when it cannot be moved.
+QString SetAside(const QString &aPath, const QString &aSetBack, const QString &aNotMoved)
+{
+    // Each damage keeps its own copy: an earlier one may be the only record of settings
+    // the user still wants back.
+    QString copy = aPath + QLatin1String(".damaged");
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = aPath + QStringLiteral(".damaged.%1").arg(n);
+    if (!QFile::rename(aPath, copy))
+        return aNotMoved + QLatin1String("\r\n") + QDir::toNativeSeparators(aPath);
+    return aSetBack + QLatin1String("\r\n") + QDir::toNativeSeparators(aPath) + QLatin1String("\r\n")
+           + Translated("The damaged file was kept as:") + QLatin1String("\r\n") + QDir::toNativeSeparators(copy);
+}
+
+bool SettingsFileTooLarge(const QString &aFileName)
+{
+    const QFileInfo info(aFileName);
+    return info.exists() && info.size() > MaxSettingsFileSize;
+}
+
+} // namespace
+
 QString SetBackDamagedProgramStore(const QString &aRegistryPath)
 {
     if (!TSettingsStore::StoreFileDamaged(aRegistryPath))
         return QString();
-    const QString path = TSettingsStore::StoreFilePath(aRegistryPath);
-    // Each damage keeps its own copy: an earlier one may be the only record of settings
-    // the user still wants back.
-    QString copy = path + QLatin1String(".damaged");
-    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
-        copy = path + QStringLiteral(".damaged.%1").arg(n);
-    const auto tr = [](const char *text) { return QCoreApplication::translate("ProgramSettingsFile", text); };
-    if (!QFile::rename(path, copy))
-        return tr("The program's settings file could not be read; the program starts with its defaults and "
-                  "cannot store its settings there:")
-               + QLatin1String("\r\n") + QDir::toNativeSeparators(path);
-    return tr("The program's settings file could not be read and was set back to its defaults:")
-           + QLatin1String("\r\n") + QDir::toNativeSeparators(path) + QLatin1String("\r\n")
-           + tr("The damaged file was kept as:") + QLatin1String("\r\n") + QDir::toNativeSeparators(copy);
+    return SetAside(TSettingsStore::StoreFilePath(aRegistryPath),
+                    Translated("The program's settings file could not be read and was set back to its defaults:"),
+                    Translated("The program's settings file could not be read; the program starts with its defaults "
+                               "and cannot store its settings there:"));
+}
+
+QString SetBackOversizedSettingsFile(const QString &aFileName)
+{
+    if (aFileName.isEmpty() || !SettingsFileTooLarge(aFileName))
+        return QString();
+    return SetAside(aFileName,
+                    Translated("The settings file of this computer is larger than the program ever writes; it was "
+                               "not read and the program starts with its defaults:"),
+                    Translated("The settings file of this computer is larger than the program ever writes and cannot "
+                               "be set aside; the program starts slowly while it reads it:"));
 }
 
 bool IsDirectoryWritable(const QString &aFolder)
@@ -114,7 +146,8 @@ QString SelectSettingsFileName(const QString &aOldFileName, const QString &aProg
 
 bool ReadOnlyBeStartOnce(const QString &aSettingsFileName)
 {
-    if (aSettingsFileName.isEmpty() || !QFileInfo::exists(aSettingsFileName))
+    // An oversized file is set aside once the start may touch it: not read here.
+    if (aSettingsFileName.isEmpty() || !QFileInfo::exists(aSettingsFileName) || SettingsFileTooLarge(aSettingsFileName))
         return true;
     const TIniFile file(aSettingsFileName);
     return file.ReadBool(QStringLiteral("MainForm"), QStringLiteral("Only_be_start_once"), true);

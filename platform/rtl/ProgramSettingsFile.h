@@ -45,6 +45,17 @@ QString SelectSettingsFileName(const QString &aOldFileName, const QString &aProg
 // to be told, naming the copy; empty when the file is sound or missing.
 QString SetBackDamagedProgramStore(const QString &aRegistryPath);
 
+// The largest settings file that is read. The program writes some kilobytes there (its
+// networks, windows and lists); a file of megabytes is another file under its name or a
+// copy gone wrong, and every window that keeps a section there would read it whole.
+inline constexpr qint64 MaxSettingsFileSize = 4 * 1024 * 1024;
+
+// When the settings file aFileName is larger than MaxSettingsFileSize it is moved aside
+// as the damaged store is ("<file>.damaged", ".damaged.2", ...) so that the program starts
+// from its defaults. Answers what the user is to be told, naming the copy; empty when the
+// file is missing or not too large.
+QString SetBackOversizedSettingsFile(const QString &aFileName);
+
 // Only_be_start_once of section MainForm in the settings file; true when the
-// file, the section or the key is missing.
+// file, the section or the key is missing, or the file is too large to be read.
 bool ReadOnlyBeStartOnce(const QString &aSettingsFileName);

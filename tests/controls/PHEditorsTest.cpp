@@ -315,3 +315,76 @@ TEST(MyPHEdit, AValueNotReadShowsAsMinusAndIsNeverWrittenBack)
         ExpectNotReadShownAndNeverWrittenBack<TMyPHSpinEditCustom>(immediate);
     }
 }
+
+namespace {
+
+// Typed into the float item limited to 300..2000 (holding 1000), the editor left: what
+// the item holds and the editor shows; a refused text keeps the focus and says why.
+template <class T>
+void CheckTypedThenLeft()
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    struct Case
+    {
+        const char *Typed;
+        double Held;
+        bool Refused;
+    };
+    for (const Case &c : {Case{"6000", 1000, true}, Case{"800", 800, false}, Case{"1500", 1500, false}}) {
+        SCOPED_TRACE(c.Typed);
+        TPHEditorWindow<T> w(phtest::PFloat);
+        TFloatParamMaxMinLimitItem *range = w.Float->MaxMinValueLimit1();
+        range->SetMinValue(300.0);
+        range->SetMaxValue(2000.0);
+        w.Float->SetValue(1000.0);
+        ASSERT_TRUE(w.Focus());
+        w.Retype(QString::fromLatin1(c.Typed));
+        w.Leave();
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(w.Float->Value(), c.Held);
+        if (c.Refused) {
+            EXPECT_TRUE(w.Editor->hasFocus());
+            EXPECT_TRUE(w.Editor->text().startsWith(QLatin1String(c.Typed))) << w.Editor->text().toStdString();
+            EXPECT_TRUE(w.Editor->HintWindow()->isVisible());
+            EXPECT_TRUE(
+                w.Editor->HintWindow()->HintText().contains(QStringLiteral("Not assigned to parameter item!")));
+        } else {
+            EXPECT_FALSE(w.Editor->hasFocus());
+            EXPECT_TRUE(w.Editor->text().startsWith(QLatin1String(c.Typed))) << w.Editor->text().toStdString();
+        }
+    }
+}
+
+// Enter in place of leaving, then a Send taking the typed values: a refused text leaves
+// the item at its value from before the typing.
+template <class T>
+void CheckRefusedTypedThenConfirmed()
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    TPHEditorWindow<T> w(phtest::PFloat);
+    TFloatParamMaxMinLimitItem *range = w.Float->MaxMinValueLimit1();
+    range->SetMinValue(300.0);
+    range->SetMaxValue(2000.0);
+    w.Float->SetValue(1000.0);
+    ASSERT_TRUE(w.Focus());
+    w.Retype(QStringLiteral("6000"));
+    EXPECT_FALSE(TakeTypedPHValues(&w.Window));
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 1000);
+    w.Retype(QStringLiteral("7000"));
+    QTest::keyClick(w.Editor, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 1000);
+    EXPECT_TRUE(w.Editor->HintWindow()->isVisible());
+    w.Retype(QStringLiteral("900"));
+    EXPECT_TRUE(TakeTypedPHValues(&w.Window));
+    EXPECT_DOUBLE_EQ(w.Float->Value(), 900);
+}
+
+} // namespace
+
+TEST(MyPHSpinEdit, TypedValueIsTakenOrRefusedWhenLeftNeverDigitByDigit) { CheckTypedThenLeft<TMyPHSpinEditCustom>(); }
+TEST(MyPHEdit, TypedValueIsTakenOrRefusedWhenLeftNeverDigitByDigit) { CheckTypedThenLeft<TMyPHEditCustom>(); }
+TEST(MyPHSpinEdit, RefusedTypedValueConfirmedLeavesTheItemsValue)
+{
+    CheckRefusedTypedThenConfirmed<TMyPHSpinEditCustom>();
+}
+TEST(MyPHEdit, RefusedTypedValueConfirmedLeavesTheItemsValue) { CheckRefusedTypedThenConfirmed<TMyPHEditCustom>(); }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,67 @@ TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase)
     EXPECT_EQ(ini.GetStrings(), QStringList({"[MainForm]", "Node_Log_Visible=0"}));
     ini.EraseSection("mainFORM");
     EXPECT_FALSE(ini.SectionExists("MainForm"));
+}
+
+// Past eight entries a section's keys (and the file's sections) are found through an
+// index that the writes keep up: every key and section reads back through writes that
+// change, add and remove entries, in a section with comments and blank lines among and
+// after its keys, and again after the file is saved and loaded.
+TEST_F(IniFileTest, ASectionOfMoreThanEightKeysReadsBackThroughWritesAndASave)
+{
+    QStringList lines{"; before any section", "[Big]"};
+    QMap<QString, QString> expected; // "section/key" -> value
+    for (int i = 0; i < 12; ++i) {
+        if (i == 5)
+            lines << "; a comment among the keys" << "";
+        lines << QStringLiteral("Key%1=%2").arg(i).arg(i * 10);
+        expected[QStringLiteral("Big/Key%1").arg(i)] = QString::number(i * 10);
+    }
+    lines << "" << "; the next section's comment";
+    for (int s = 0; s < 9; ++s) {
+        lines << QStringLiteral("[S%1]").arg(s) << QStringLiteral("K=%1").arg(s);
+        expected[QStringLiteral("S%1/K").arg(s)] = QString::number(s);
+    }
+    TIniFile ini(path());
+    ini.SetStrings(lines);
+    const auto expectAll = [&](const TIniFile &aIni, const char *aWhen) {
+        SCOPED_TRACE(aWhen);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QString section = it.key().section(u'/', 0, 0), key = it.key().section(u'/', 1);
+            EXPECT_EQ(aIni.ReadString(section.toLower(), key.toUpper(), QStringLiteral("missing")), it.value())
+                << it.key().toStdString();
+        }
+        EXPECT_FALSE(aIni.ValueExists(QStringLiteral("Big"), QStringLiteral("Gone")));
+    };
+    expectAll(ini, "read");
+    // Changed, added (after the last key, before the blank line and the next section's
+    // comment), removed, and a new section after nine others.
+    for (int i = 0; i < 12; i += 3) {
+        ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key%1").arg(i), QStringLiteral("changed%1").arg(i));
+        expected[QStringLiteral("Big/Key%1").arg(i)] = QStringLiteral("changed%1").arg(i);
+    }
+    for (int i = 12; i < 20; ++i) {
+        ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key%1").arg(i), QStringLiteral("new%1").arg(i));
+        expected[QStringLiteral("Big/Key%1").arg(i)] = QStringLiteral("new%1").arg(i);
+        expectAll(ini, "written");
+    }
+    ini.WriteString(QStringLiteral("Added"), QStringLiteral("K"), QStringLiteral("added"));
+    expected[QStringLiteral("Added/K")] = QStringLiteral("added");
+    ini.DeleteKey(QStringLiteral("Big"), QStringLiteral("Key7"));
+    expected.remove(QStringLiteral("Big/Key7"));
+    ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key7"), QStringLiteral("again"));
+    expected[QStringLiteral("Big/Key7")] = QStringLiteral("again");
+    expectAll(ini, "written again");
+    QStringList keys;
+    for (int i = 0; i < 20; ++i)
+        if (i != 7)
+            keys << QStringLiteral("Key%1").arg(i);
+    keys << QStringLiteral("Key7");
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Big")), keys);
+    ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorString().toStdString();
+    const TIniFile reloaded(path());
+    expectAll(reloaded, "saved and loaded");
+    EXPECT_EQ(reloaded.GetStrings(), ini.GetStrings());
 }
 
 TEST_F(IniFileTest, ToleratesUntidyAndMalformedLines)

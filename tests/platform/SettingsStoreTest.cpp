@@ -247,3 +247,30 @@ TEST_F(SettingsStoreTest, NamesTheStoreWritesLeaveItsFileSound)
     ASSERT_TRUE(reg.CloseKey());
     EXPECT_FALSE(TSettingsStore::StoreFileDamaged(ProgramKey));
 }
+
+// The per-computer settings file far larger than the program writes is not read at start
+// (not even for the single-instance choice) and is set aside as a damaged store is, the
+// user told where; one of the program's own size stays and is read.
+TEST_F(SettingsStoreTest, ASettingsFileFarLargerThanTheProgramWritesIsSetAsideUnread)
+{
+    const QString file = dir.filePath(QStringLiteral("001A2B3C4D5E.ini"));
+    const QByteArray own = "[MainForm]\r\nOnly_be_start_once=0\r\n";
+    QByteArray huge = own + "[Copied]\r\n";
+    for (int i = 0; huge.size() <= MaxSettingsFileSize; ++i)
+        huge += "Value" + QByteArray::number(i) + "=/dev/ttyV0|Virtual\r\n";
+
+    ASSERT_TRUE(testutil::writeFile(file, own));
+    EXPECT_FALSE(ReadOnlyBeStartOnce(file));
+    EXPECT_TRUE(SetBackOversizedSettingsFile(file).isEmpty());
+    EXPECT_EQ(testutil::readFile(file), own);
+
+    ASSERT_TRUE(testutil::writeFile(file, huge));
+    EXPECT_TRUE(ReadOnlyBeStartOnce(file)) << "the file was read";
+    EXPECT_EQ(SetBackOversizedSettingsFile(file),
+              QStringLiteral("The settings file of this computer is larger than the program ever writes; it was not "
+                             "read and the program starts with its defaults:\r\n%1\r\nThe damaged file was kept "
+                             "as:\r\n%1.damaged")
+                  .arg(QDir::toNativeSeparators(file)));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(testutil::readFile(file + QStringLiteral(".damaged")), huge);
+}

@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace modemerrorsim {
 
@@ -100,6 +101,13 @@ TEST_F(ModemErrorStateOnSim, LostWhilePolling)
     LoseTheLine();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(Net()->GetPollingStateIsProgress());
+    // The log says why polling ended: the user did not end it.
+    const QStringList log = NodeLogLines();
+    const auto lost = log.indexOf(QRegularExpression(QStringLiteral("The communication port disappeared.*")));
+    const auto ended = log.indexOf(QStringLiteral("End polling: the communication port disappeared."));
+    EXPECT_GE(lost, 0) << log.join(u'\n').toStdString();
+    EXPECT_GT(ended, lost) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("End polling by User."))) << log.join(u'\n').toStdString();
     ExpectPortCommandsHeldOff();
     ConnectAgainAndOpenTheWindow();
 }

@@ -17,7 +17,13 @@
 // taken: it must be that request's own answer (or the answer to an identical copy of
 // it sent as a retry in the same exchange), from the device asked, in its own field.
 // A value of an earlier request is stale (taken one exchange behind or more); any
-// other is wrong. A stored answer must be to the command sent; every good answer the
+// other is wrong. The program could not see such an answer only when its own look before
+// writing the request in flight (Qt's count and the system's, which the tap adds to the
+// line's log) found nothing waiting; an answer to an earlier exchange must moreover have
+// been due before that write, had the simulator run on time, for its lateness to explain
+// the whole gap. Those are listed apart; every other one counts. Every write must come
+// after such a look that found nothing, and every request gets at most the retry limit's
+// copies from the transport (and all of them before it gives up). A stored answer must be to the command sent; every good answer the
 // line delivered to a request in flight must be stored; a device's values change only
 // when an answer of its own is stored.
 //
@@ -74,9 +80,9 @@ constexpr int32_t SoakGapMs = 8;
 // retry (the gap grows 50 ms per retry): an answer to another copy of a request then
 // comes as an answer of its own, as on a real line.
 constexpr int SoakTurnaroundMs = 75;
-// An answer sent this little before a request was written may still have been on its
-// way through the pseudo-terminal when the transport looked: on a loaded machine the
-// kernel hands the simulator's bytes to the program's side of the pair late.
+// An answer the simulator sent this long before a request was written, and that the
+// transport's look before the write did not find, is listed apart: on a loaded machine
+// the kernel hands the simulator's bytes to the program's side of the pair late.
 constexpr qint64 PairingSlackMs = 30;
 // The chances of a stall, in 100000: once a quiet wait after a time-out began, or a
 // request held back on a suspect line, somewhere inside it (the late answer it waits
@@ -271,12 +277,32 @@ private:
     std::deque<QString> FEvents;
 };
 
-// The operating-system port with a tap on what the transport reads from it, as it reads.
+// What the transport's last look at the input before a write found: Qt's count and,
+// when it asked, the system's (bytes Qt has not fetched yet).
+struct TLook
+{
+    bool SystemAsked = false; // it asked for both counts (BytesArrived)
+    int64_t Qt = -1;          // -1: it did not look since its last read or write
+    int64_t System = -1;
+    bool FoundNothing() const { return SystemAsked && Qt == 0 && System == 0; }
+    QString Text() const
+    {
+        if (Qt < 0)
+            return QStringLiteral("no look at the input");
+        if (!SystemAsked)
+            return QStringLiteral("a look at Qt's count only (%1)").arg(Qt);
+        return QStringLiteral("a look that found Qt's count %1, the system's %2").arg(Qt).arg(System);
+    }
+};
+
+// The operating-system port with a tap on what the transport reads from it, as it reads,
+// and on what its last look at the input before each write found.
 class TTappedBackend final : public TComPortBackend
 {
 public:
     using TOnRead = std::function<void(const QByteArray &)>;
-    explicit TTappedBackend(TOnRead aOnRead) : FOnRead(std::move(aOnRead))
+    using TOnWrite = std::function<void(const TLook &)>;
+    TTappedBackend(TOnRead aOnRead, TOnWrite aOnWrite) : FOnRead(std::move(aOnRead)), FOnWrite(std::move(aOnWrite))
     {
         FPort.OnReadyRead = [this] {
             if (OnReadyRead)
@@ -298,17 +324,36 @@ public:
     bool SetLineSettings(const TComLineSettings &aSettings) override { return FPort.SetLineSettings(aSettings); }
     bool SetDTR(bool aOn) override { return FPort.SetDTR(aOn); }
     bool SetRTS(bool aOn) override { return FPort.SetRTS(aOn); }
-    int64_t Write(const char *aData, int64_t aCount) override { return FPort.Write(aData, aCount); }
+    int64_t Write(const char *aData, int64_t aCount) override
+    {
+        if (FOnWrite)
+            FOnWrite(FLook);
+        FLook = {};
+        return FPort.Write(aData, aCount);
+    }
     bool Drain(int aTimeoutMs) override { return FPort.Drain(aTimeoutMs); }
     int64_t Read(char *aData, int64_t aMaxCount) override
     {
         const int64_t n = FPort.Read(aData, aMaxCount);
+        FLook = {}; // a look before a read says nothing of what is left after it
         if (n > 0 && FOnRead)
             FOnRead(QByteArray(aData, qsizetype(n)));
         return n;
     }
-    int64_t BytesAvailable() const override { return FPort.BytesAvailable(); }
-    int64_t BytesArrived() const override { return FPort.BytesArrived(); }
+    int64_t BytesAvailable() const override
+    {
+        const int64_t n = FPort.BytesAvailable();
+        FLook = {false, n, -1};
+        return n;
+    }
+    int64_t BytesArrived() const override
+    {
+        // Qt's count does not change between the two: both are the main thread's.
+        const int64_t qt = FPort.BytesAvailable();
+        const int64_t all = FPort.BytesArrived();
+        FLook = {true, qt, all - qt};
+        return all;
+    }
     int64_t BytesToWrite() const override { return FPort.BytesToWrite(); }
     bool Purge(bool aInput, bool aOutput) override { return FPort.Purge(aInput, aOutput); }
     TComBackendError LastError() const override { return FPort.LastError(); }
@@ -316,6 +361,8 @@ public:
 private:
     TQtComPortBackend FPort;
     TOnRead FOnRead;
+    TOnWrite FOnWrite;
+    mutable TLook FLook; // since the last read or write
 };
 
 // One line: its simulator, transport, network and the checks of what it stores.
@@ -361,7 +408,8 @@ public:
             } else {
                 fault->DelayMs = SoakTurnaroundMs;
             }
-            NoteRead(serial, fault->Silent || fault->DropFirst > 0 ? 0 : fault->DelayMs);
+            NoteRead(serial, fault->Silent || fault->DropFirst > 0 ? 0
+                                                                    : fault->DelayMs + (fault->SplitAfter > 0 ? fault->SplitMs : 0));
             return fault;
         });
     }
@@ -385,8 +433,8 @@ public:
         Engine = std::make_unique<TComEngine>();
         Engine->SetComMode(tComM_SerialPort);
         Engine->SetPort(Sim.PortName());
-        Engine->ComPort()->SetBackend(
-            std::make_unique<TTappedBackend>([this](const QByteArray &aBytes) { BytesRead(aBytes); }));
+        Engine->ComPort()->SetBackend(std::make_unique<TTappedBackend>(
+            [this](const QByteArray &aBytes) { BytesRead(aBytes); }, [this](const TLook &aLook) { Writing(aLook); }));
         Engine->Open();
         if (!Engine->Connected()) {
             aError = QStringLiteral("the line does not open");
@@ -416,6 +464,15 @@ public:
                 // The network took a good answer to detection or a write.
                 ++TakenOther;
                 FArrivedOther.reset();
+            } else if (line.ClassWord == QLatin1String("FERR") && line.Message == TComEngine::NoAnswerText) {
+                // The transport gave the request up: after every retry it may make.
+                if (FRetries != int(Engine->GetAktMaxRetryCount()))
+                    Found(Copies, QStringLiteral("line %1: the transport gave request %2 up after %3 retries; the "
+                                                 "limit is %4")
+                                      .arg(FIndex)
+                                      .arg(FWrites.size())
+                                      .arg(FRetries)
+                                      .arg(Engine->GetAktMaxRetryCount()));
             } else if (line.ClassWord == QLatin1String("ACK")
                        && line.Message.startsWith(QLatin1String("InputFrame: "))) {
                 // The transport hands this answer to the network next.
@@ -427,6 +484,19 @@ public:
                 CheckDropped();
                 FWrites << QByteArray::fromHex(line.Message.mid(10).remove(QLatin1Char('[')).remove(QLatin1Char(']')).toLatin1());
                 FWrittenAt << std::chrono::steady_clock::now();
+                FLooks << TLook{};
+                // The transport's own copies of a request: no more than its retry limit.
+                if (line.ClassWord == QLatin1String("RETRY")) {
+                    if (++FRetries > int(Engine->GetAktMaxRetryCount()))
+                        Found(Copies, QStringLiteral("line %1: request %2 is retry %3 of request %4; the limit is %5")
+                                          .arg(FIndex)
+                                          .arg(FWrites.size())
+                                          .arg(FRetries)
+                                          .arg(FWrites.size() - FRetries)
+                                          .arg(Engine->GetAktMaxRetryCount()));
+                } else {
+                    FRetries = 0;
+                }
                 // The transport's own retry, or the network's resend: the same request again.
                 const bool again = line.ClassWord == QLatin1String("RETRY") || FResendNoticed;
                 FResendNoticed = false;
@@ -531,9 +601,13 @@ public:
     // of them the network took: of commands 1 to 3, and of the others (detection, writes).
     int Arrived = 0, Taken = 0, ArrivedOther = 0, TakenOther = 0;
     QStringList Wrong, Stale, Hangs, OtherCommand, Dropped, NotTaken, Skipped, Invalid;
-    // Stale answers to requests the simulator read late: a machine too busy to run its
-    // thread in time, not a line any device makes (not counted).
-    QStringList StaleReadLate;
+    // Writes not after a look at the input that found nothing; requests that got more or
+    // fewer copies from the transport than its retry limit gives.
+    QStringList WrittenBlind, Copies;
+    // Answers of earlier requests the program could not see when it wrote the request in
+    // flight: its look found nothing (a machine too busy to run the simulator's thread or
+    // to hand its bytes over in time; not counted).
+    QStringList Unseen;
     QStringList FirstFinding; // the line's first finding and the events before it
 
 private:
@@ -606,18 +680,6 @@ private:
         FSimulatorFree = now + std::chrono::milliseconds(aAnswerMs);
     }
 
-    // How much later the simulator read the request than it could have: after its
-    // write, once the answer before it was out.
-    qint64 ReadLagMs(qsizetype aSerial)
-    {
-        const std::lock_guard lock(FReadMutex);
-        if (aSerial < 1 || aSerial > FWrittenAt.size() || size_t(aSerial) >= FReads.size())
-            return 0;
-        const TRead &read = FReads[size_t(aSerial)];
-        const auto lag = read.At - std::max(FWrittenAt[aSerial - 1], read.SimulatorFree);
-        return std::chrono::duration_cast<std::chrono::milliseconds>(lag).count();
-    }
-
     // How long before request aLater was written the answer to request aSerial was
     // sent whole (0 when it came after, or is not known).
     qint64 ArrivedBeforeWriteMs(qsizetype aSerial, qsizetype aLater)
@@ -630,17 +692,38 @@ private:
         return std::max<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(ahead).count(), 0);
     }
 
-    // How much later the simulator sent the answer to request aSerial whole than it
-    // meant to (its thread ran late on a busy machine); 0 when not known.
-    qint64 SentLateMs(qsizetype aSerial)
+    // How long before request aLater was written the answer to request aSerial was due,
+    // had the simulator read the request as soon as it was written (or it was free) and
+    // answered on time; negative when due after it, 0 when not known.
+    qint64 DueBeforeWriteMs(qsizetype aSerial, qsizetype aLater)
     {
         const std::lock_guard lock(FReadMutex);
-        if (aSerial < 1 || size_t(aSerial) >= FSentAt.size() || size_t(aSerial) >= FReads.size()
-            || FSentAt[size_t(aSerial)] == std::chrono::steady_clock::time_point{})
+        if (aSerial < 1 || aSerial > FWrittenAt.size() || size_t(aSerial) >= FReads.size() || aLater < 1
+            || aLater > FWrittenAt.size())
             return 0;
         const TRead &read = FReads[size_t(aSerial)];
-        const auto late = FSentAt[size_t(aSerial)] - (read.At + std::chrono::milliseconds(read.AnswerMs));
-        return std::max<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(late).count(), 0);
+        const auto due = std::max(FWrittenAt[aSerial - 1], read.SimulatorFree) + std::chrono::milliseconds(read.AnswerMs);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(FWrittenAt[aLater - 1] - due).count();
+    }
+
+    // The transport writes the request whose line its log just gave: what its last look
+    // at the input found goes to the line's log, and it must have found nothing.
+    void Writing(const TLook &aLook)
+    {
+        const qsizetype serial = FWrites.size();
+        if (serial < 1)
+            return;
+        FLooks[serial - 1] = aLook;
+        FLog.Add_Log(QStringLiteral("TAP"), QStringLiteral("Request %1 written after %2").arg(serial).arg(aLook.Text()),
+                     LogClass_AutoByClassName);
+        if (!aLook.FoundNothing())
+            Found(WrittenBlind,
+                  QStringLiteral("line %1: request %2 was written after %3").arg(FIndex).arg(serial).arg(aLook.Text()));
+    }
+
+    TLook LookBefore(qsizetype aSerial) const
+    {
+        return aSerial >= 1 && aSerial <= FLooks.size() ? FLooks[aSerial - 1] : TLook{};
     }
 
     void Found(QStringList &aList, const QString &aFinding)
@@ -706,35 +789,36 @@ private:
         } else if (serial > last) {
             Found(Wrong, head + answer + inFlight);
         } else if (serial < first) {
-            // Read late, the answer to the request just before this exchange falls
-            // past its time-out and into the next request's, and the line hands it
-            // over; an older one never does, nor one the line did not just hand over.
-            const bool handed = FHanded.Serial == serial && FHanded.Device == device && FHanded.Command == cmd;
-            const qint64 lag = serial == first - 1 && handed ? ReadLagMs(serial) : 0;
-            const qint64 sentLate = SentLateMs(serial);
-            if (lag > SoakGapMs / 2)
-                StaleReadLate << head + answer + inFlight
-                                     + QStringLiteral(", read by the simulator %1 ms late").arg(lag);
-            else if (sentLate > SoakGapMs / 2)
-                StaleReadLate << head + answer + inFlight
-                                     + QStringLiteral(", sent by the simulator %1 ms late").arg(sentLate);
+            // An earlier exchange's answer. The program could not see it only when its
+            // look before writing the request in flight found nothing, and the answer was
+            // due before that write: the simulator's (or the kernel's) lateness is then the
+            // whole gap. Otherwise the line wrote too early, or took what it had seen.
+            const TLook look = LookBefore(last);
+            const qint64 due = DueBeforeWriteMs(serial, last);
+            const QString when = QStringLiteral(", due %1 ms %2 request %3 was written, which came after %4")
+                                     .arg(std::abs(due))
+                                     .arg(due >= 0 ? QStringLiteral("before") : QStringLiteral("after"))
+                                     .arg(last)
+                                     .arg(look.Text());
+            if (look.FoundNothing() && due >= 0)
+                Unseen << head + answer + inFlight + when;
             else
-                Found(Stale, head + answer + inFlight);
+                Found(Stale, head + answer + inFlight + when);
         }
         // An earlier copy's answer is the request's own only when it came after the copy
-        // in flight was written: one there before would have been taken for a request
-        // written after it arrived.
+        // in flight was written: the look before that write must have found nothing.
         if (faults.isEmpty() && serial >= first && serial < last) {
+            const TLook look = LookBefore(last);
             const qint64 before = ArrivedBeforeWriteMs(serial, last);
-            const qint64 sentLate = SentLateMs(serial);
-            const QString early = QStringLiteral(", which arrived %1 ms before request %2 was written")
+            const QString early = QStringLiteral(", which the simulator sent %1 ms before request %2 was written, "
+                                                 "which came after %3")
                                       .arg(before)
-                                      .arg(last);
-            if (before > PairingSlackMs && sentLate > SoakGapMs / 2)
-                StaleReadLate << head + answer + inFlight + early
-                                     + QStringLiteral(", sent by the simulator %1 ms late").arg(sentLate);
-            else if (before > PairingSlackMs)
+                                      .arg(last)
+                                      .arg(look.Text());
+            if (!look.FoundNothing())
                 Found(Stale, head + answer + inFlight + early);
+            else if (before > PairingSlackMs)
+                Unseen << head + answer + inFlight + early;
         }
         if (FPolling && device == FPollLast && faults.isEmpty() && serial >= FPollTurnFirst && (cmd == 1 || cmd == 3))
             FPollTurnRead = true;
@@ -762,7 +846,6 @@ private:
     void AnswerDelivered(const QByteArray &aFrame)
     {
         const soak::TAnswer a = soak::AnswerIn(aFrame);
-        FHanded = a;
         if (a.Serial < FRequestStart || a.Serial > FWrites.size() || a.Device != FRequestDevice)
             return; // another request's or device's: the network must not store it (CheckStored)
         ++Delivered;
@@ -1007,6 +1090,8 @@ private:
         int AnswerMs = 0;
     };
     QList<std::chrono::steady_clock::time_point> FWrittenAt; // as FWrites
+    QList<TLook> FLooks; // what the transport's look before each write found, as FWrites
+    int FRetries = 0;    // the transport's copies of the request in flight after its first
     std::mutex FReadMutex;
     std::vector<TRead> FReads; // by the request's number
     std::vector<std::chrono::steady_clock::time_point> FSentAt; // when its answer was sent whole, by the request's number
@@ -1027,7 +1112,6 @@ private:
     QByteArray FReception;                   // what the transport read for the answer it waits for
     qsizetype FReceptionFirst = 0, FReceptionLast = 0; // the requests in flight when it began
     bool FReceiving = false;
-    soak::TAnswer FHanded; // the last answer the transport handed to the network
     std::array<TKnownBlock, soak::MaxDevices> FKnown;
 };
 
@@ -1110,7 +1194,7 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValue
 
     int injected = 0, checked = 0, delivered = 0, arrived = 0, taken = 0, arrivedOther = 0, takenOther = 0, resends = 0, turns = 0, interlopers = 0,
         damaged = 0;
-    QStringList wrong, stale, hangs, otherCommand, dropped, notTaken, staleReadLate, skipped, invalid;
+    QStringList wrong, stale, hangs, otherCommand, dropped, notTaken, unseen, skipped, invalid, writtenBlind, copies;
     for (auto &line : lines) {
         line->Step(); // the last checks
         injected += line->Injected;
@@ -1122,7 +1206,9 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValue
         takenOther += line->TakenOther;
         wrong += line->Wrong;
         stale += line->Stale;
-        staleReadLate += line->StaleReadLate;
+        unseen += line->Unseen;
+        writtenBlind += line->WrittenBlind;
+        copies += line->Copies;
         hangs += line->Hangs;
         otherCommand += line->OtherCommand;
         dropped += line->Dropped;
@@ -1150,11 +1236,14 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValue
               << delivered << " good answers delivered, " << dropped.size() << " of them not stored, " << arrived
               << " good answers arrived whole at the transport, " << taken << " of them taken by the network, "
               << stale.size()
-              << " stale (" << staleReadLate.size() << " more read or sent late, not counted), " << wrong.size() << " wrong, "
+              << " stale (" << unseen.size() << " more the program could not see, not counted), " << wrong.size()
+              << " wrong, " << writtenBlind.size() << " writes not after a look that found nothing, " << copies.size()
+              << " requests with copies against the retry limit, "
               << otherCommand.size() << " under another command, " << runTime.elapsed() / 1000 << " s" << std::endl;
-    if (!staleReadLate.isEmpty())
-        std::cout << "not counted, stale answers to requests the simulator read or sent late (a busy machine): "
-                  << FirstOf(staleReadLate) << std::endl;
+    if (!unseen.isEmpty())
+        std::cout << "not counted, answers of earlier requests the program could not see when it wrote (its look found "
+                     "nothing; the simulator or the kernel ran late): "
+                  << FirstOf(unseen) << std::endl;
     for (auto &line : lines)
         if (!line->FirstFinding.isEmpty())
             std::cout << "the first finding and the events before it:\n"
@@ -1170,6 +1259,8 @@ TEST(HARTNetworkLineSoak, TenThousandLineFaultsAndStallsLeaveNoStaleOrWrongValue
     EXPECT_TRUE(stale.isEmpty()) << "stale values: " << FirstOf(stale);
     EXPECT_TRUE(wrong.isEmpty()) << "wrong values: " << FirstOf(wrong);
     EXPECT_TRUE(otherCommand.isEmpty()) << "answers stored under another command: " << FirstOf(otherCommand);
+    EXPECT_TRUE(writtenBlind.isEmpty()) << "requests written not after a look that found nothing: " << FirstOf(writtenBlind);
+    EXPECT_TRUE(copies.isEmpty()) << "requests with copies against the retry limit: " << FirstOf(copies);
     EXPECT_TRUE(dropped.isEmpty()) << "good answers not stored: " << FirstOf(dropped);
     EXPECT_TRUE(skipped.isEmpty()) << "polling cycles that left out a device: " << FirstOf(skipped);
     EXPECT_TRUE(invalid.isEmpty()) << "devices left by polling with a PV not of their turn: " << FirstOf(invalid);

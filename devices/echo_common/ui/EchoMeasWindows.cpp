@@ -138,13 +138,8 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
     DoBeforeMeasValueUpdate();
     if (const THART_OstGenericMeasBlock *block = MeasBlockOfOwner()) {
         const TFormatSettings fs = TFormatSettings::Current();
-        // A field shows "-" until an answer has given its value: the window also refreshes
-        // after answers that carry none of them (the hardware code's read).
-        const QString none = QStringLiteral("-");
-        const bool es = block->ESCame();
         LastUpdateValueLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        PrimaryValueStaticText->setText(
-            block->PVCame() ? Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs) : none);
+        PrimaryValueStaticText->setText(Format(QStringLiteral("%0.3f %s"), {block->PV(), block->PVUnit()}, fs));
         if (BlinkingTimer) {
             QPalette palette = PrimaryValueStaticText->palette();
             QColor background = this->palette().color(QPalette::Window);
@@ -154,7 +149,7 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
                 background = Qt::yellow;
             } else {
                 StopSimModeBlinking();
-                if (!block->PVCame() || block->GetPV_Valid() || !FLook.InvalidValueHint) {
+                if (block->GetPV_Valid() || !FLook.InvalidValueHint) {
                     PrimaryValueStaticText->setToolTip(QString());
                 } else {
                     PrimaryValueStaticText->setToolTip(tr("Value not valid!"));
@@ -164,19 +159,16 @@ void TEchoTransmitterMeasWForm::UpdateMeasValueInWindow()
             palette.setColor(QPalette::Window, background);
             PrimaryValueStaticText->setPalette(palette);
         }
-        CurrentValueStaticText->setText(
-            block->CurrentCame() ? Format(QStringLiteral("%f mA"), {block->Current()}, fs) : none);
-        LevelValueStaticText->setText(block->LEVCame() ? EchoWindowLevelText(*block, LevelDecimals()) : none);
-        TOT1TOT2StaticText->setText(block->TOTCame()
-                                        ? Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
-                                                 {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs)
-                                        : QStringLiteral("TOT1: -; TOT2: -"));
-        const QString status = es ? block->GetStatusStateInStr() : none;
+        CurrentValueStaticText->setText(Format(QStringLiteral("%f mA"), {block->Current()}, fs));
+        LevelValueStaticText->setText(EchoWindowLevelText(*block, LevelDecimals()));
+        TOT1TOT2StaticText->setText(Format(QStringLiteral("TOT1: %0.3f; TOT2: %0.3f %s"),
+                                           {block->GetTOT1(), block->GetTOT2(), block->GetTOTunit()}, fs));
+        const QString status = block->GetStatusStateInStr();
         ERStatusStaticText->setText(status);
-        ERStatusStaticText->setToolTip(es ? status : QString());
-        MeasurementModeStaticText->setText(es ? block->GetModeStateInStr() : none);
+        ERStatusStaticText->setToolTip(status);
+        MeasurementModeStaticText->setText(block->GetModeStateInStr());
         SetRelayBoxOn(block->GetRelayPresent());
-        RelayStateLabel->setText(es ? block->GetRelayStateInStr() : none);
+        RelayStateLabel->setText(block->GetRelayStateInStr());
     }
     DoAfterMeasValueUpdate();
 }

@@ -259,7 +259,6 @@ void THARTOstEchoV3PrgWForm::CopyFlatToRecord(TParameterItem *aItem, TRealParamI
     // A new value's signal comes at the end of the update and ends the not-read mark: the
     // flat parameter's mark is set after it, or a value nobody read would show as read.
     aRecord->SetValueNotRead(ParameterValueNotRead(*aItem) && !ParameterBroughtInWindow(aItem->ParameterNumberID()));
-    aRecord->SetValueNotHeld(ParameterNotHeld(*aItem));
     KeepNotRead(notRead, aItem->ParameterNumberID());
     SeeAllRecords();
 }
@@ -293,40 +292,10 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItem(int aIndex)
     record->SetAttribute(read.Attribute);
     record->SetValue(read.Value);
     record->SetValueNotRead(false);
-    record->SetValueNotHeld(false);
     record->SetValueOkSaved();
     record->EndUpdate();
     KeepNotRead(notRead, aIndex);
     SeeAllRecords();
-}
-
-void THARTOstEchoV3PrgWForm::UpdateParameterItemNotHeld(int aIndex, const QString &aText)
-{
-    THARTOstGenericPrgWForm::UpdateParameterItemNotHeld(aIndex, aText);
-    if (!FHolderV3 || aIndex < 0 || aIndex >= ReadIntoV3Below)
-        return;
-    if (TRealParamItem *record = FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aIndex)) {
-        const TFlagScope copying(FCopyingIntoModel);
-        record->BeginUpdate();
-        record->SetStatusStr(aText);
-        record->SetValueNotHeld(true);
-        record->EndUpdate();
-        SeeAllRecords();
-    }
-}
-
-void THARTOstEchoV3PrgWForm::WriteRefused(int aIndex, const QString &aFault)
-{
-    THARTOstGenericPrgWForm::WriteRefused(aIndex, aFault);
-    TParameterHolder *flat = ParameterHolder();
-    TParameterItem *item = flat ? flat->Parameters()->GetItemByPID(aIndex) : nullptr;
-    TRealParamItem *record =
-        FHolderV3 ? FHolderV3->Parameters()->RealParameterItems()->GetItemByParamNumberID(aIndex) : nullptr;
-    if (!item || !record)
-        return;
-    CopyFlatToRecord(item, record);
-    record->SetValueOkSaved();
-    record->SetUplDwnChecked(false);
 }
 
 void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()

@@ -112,10 +112,6 @@ protected:
     void HwCodeParameterChanged(TParameterItem *aItem) override;
     void UpdateParameterItem(int aIndex) override;
     void UpdateParameterItemsATError(int aIndex, const QString &aError) override;
-    // The record of a parameter the device does not hold shows so: "-", greyed.
-    void UpdateParameterItemNotHeld(int aIndex, const QString &aText) override;
-    // The record shows the value the device kept.
-    void WriteRefused(int aIndex, const QString &aFault) override;
     void WMParametersSynchronized(TParametersSyncKind aKind, TParametersSyncMarks aMarks) override;
     // The pages show as not read what the cut read left out and this window has not read
     // before: an earlier value of the window's own read is still the device's.
