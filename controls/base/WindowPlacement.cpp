@@ -5,9 +5,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMargins>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
@@ -357,20 +355,18 @@ void PlaceClearOf(QWidget *aWindow, const QList<QRect> &aBars)
                   true);
 }
 
-// A window grown or shrunk by the program while shown is placed again once the events of
-// the moment are handled: it stays where it is unless it sticks out of the screen or
-// covers the bars, and moves (or shrinks) only as far as that needs.
-void PlaceAgainSoon(QWidget *aWindow, const QWidget *aOwnerWindow)
+// A window grown or shrunk by the program while shown is placed again at once, in the
+// same pass as its growing, so that it is never seen over the bars: it stays where it is
+// unless it sticks out of the screen or covers the bars, and moves (or shrinks) only as
+// far as that needs. Its own resizing by the placement passes here again and is left be.
+void PlaceAgain(QWidget *aWindow, const QWidget *aOwnerWindow)
 {
-    if (aWindow->property(PlaceAgainProperty).toBool())
+    if (aWindow->property(PlaceAgainProperty).toBool() || aWindow->isMinimized() || aWindow->isMaximized()
+        || aWindow->isFullScreen())
         return;
     aWindow->setProperty(PlaceAgainProperty, true);
-    QTimer::singleShot(0, aWindow, [aWindow, owner = QPointer<const QWidget>(aOwnerWindow)] {
-        aWindow->setProperty(PlaceAgainProperty, false);
-        if (owner && aWindow->isVisible() && !aWindow->isMinimized()
-            && !aWindow->isMaximized() && !aWindow->isFullScreen())
-            PlaceClearOf(aWindow, BarsToKeepClear(aWindow, owner));
-    });
+    PlaceClearOf(aWindow, BarsToKeepClear(aWindow, aOwnerWindow));
+    aWindow->setProperty(PlaceAgainProperty, false);
 }
 } // namespace
 
@@ -403,7 +399,7 @@ bool TWindowPlacementGuard::eventFilter(QObject *aWatched, QEvent *aEvent)
     if (type == QEvent::Resize) {
         // The window's own growing (its content changed), not the user's dragging of it.
         if (placed && !aEvent->spontaneous() && window->isVisible())
-            PlaceAgainSoon(window, own);
+            PlaceAgain(window, own);
         return false;
     }
     if (type != QEvent::ShowToParent)

@@ -201,11 +201,10 @@ TEST(WindowPlacement, TheGuardPlacesEachWindowWhenItFirstComesUp)
     window.show();
     EXPECT_FALSE(Framed(window).intersects(barRect));
     EXPECT_EQ(window.x(), barRect.left() + 10);
-    // Grown by the program over the bar, it is placed again clear of it once the events of
-    // the moment are handled, shrunk as far as its layout allows where it must be.
+    // Grown by the program over the bar, it is placed again clear of it as it grows, before
+    // anything else is handled, shrunk as far as its layout allows where it must be.
     window.setMinimumSize(100, 100);
     window.resize(300, area.height());
-    QCoreApplication::processEvents();
     EXPECT_TRUE(area.contains(Framed(window)));
     EXPECT_FALSE(Framed(window).intersects(barRect));
     EXPECT_LT(window.height(), area.height());
