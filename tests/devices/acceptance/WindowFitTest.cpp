@@ -58,40 +58,6 @@ constexpr TOpenCut OpenCuts[] = {
 };
 std::string CurrentFile;
 
-// Programming windows known to be larger at their least than a 1024x768 screen, and still
-// open, named so that the rest of their checks stays held: the example file and a part
-// of the window's description.
-struct TOpenOversize
-{
-    const char *File;
-    const char *Window;
-};
-constexpr TOpenOversize OpenOversizeAt1024x768[] = {
-    {"gl900.json", "Device Settings: Ostrand - GL900 QuillonVANE"},
-    {"hr200.json", "Device Settings: Ostrand - HR200 CORVELLA H"},
-    {"k700.json", "Device Settings: Ostrand - KR700 Pro"},
-    {"k700.json", "Device Settings: Ostrand KR700 - Calder VANE"},
-    {"k700.json", "Device Settings: Ostrand KV700 - Sorrel VANE"},
-    {"kmq700.json", "Device Settings: Ostrand - KMQ700"},
-    {"kx700pro.json", "Device Settings: Ostrand - KR700 Pro"},
-    {"kx700pro.json", "Device Settings: Ostrand - KV700 Pro"},
-    {"labelled.json", "Device Settings: Brannick - HLF"},
-    {"t400.json", "Device Settings: Brannick - HBV-2"},
-    {"t400.json", "Device Settings: Graniel - K50 Non-Contact Radar"},
-    {"t400.json", "Device Settings: Ostrand - TR400 BrambleVANE"},
-    {"t400.json", "Device Settings: Ostrand - TV800 BrambleVANE"},
-};
-
-bool IsOpenOversize(const QString &aWindow)
-{
-    if (Screen != QSize(1024, 768))
-        return false;
-    for (const TOpenOversize &o : OpenOversizeAt1024x768)
-        if (CurrentFile == o.File && aWindow.contains(QLatin1String(o.Window)))
-            return true;
-    return false;
-}
-
 bool IsOpenCut(const QString &aWindow, const QString &aWidget)
 {
     for (const TOpenCut &c : OpenCuts)
@@ -235,13 +201,11 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
 {
     SCOPED_TRACE(aWhat.toStdString());
     const QRect framed = aWindow->geometry().marginsAdded(Frame);
-    if (!IsOpenOversize(aWhat)) {
-        EXPECT_LE(framed.width(), Screen.width()) << "window too wide: " << framed.width();
-        EXPECT_LE(framed.height(), Screen.height()) << "window too tall: " << framed.height();
-        EXPECT_TRUE(QRect(QPoint(0, 0), Screen).contains(framed))
-            << "window reaches beyond the screen: " << framed.x() << "," << framed.y() << " " << framed.width()
-            << "x" << framed.height();
-    }
+    EXPECT_LE(framed.width(), Screen.width()) << "window too wide: " << framed.width();
+    EXPECT_LE(framed.height(), Screen.height()) << "window too tall: " << framed.height();
+    EXPECT_TRUE(QRect(QPoint(0, 0), Screen).contains(framed))
+        << "window reaches beyond the screen: " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+        << framed.height();
     const QList<QWidget *> widgets = aWindow->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (!w->isVisible() || w->isWindow() || w->window() != aWindow)
