@@ -6,6 +6,7 @@
 #include "WindowPlacement.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
 
@@ -31,11 +32,33 @@ void TGenDeviceStatusANDErrorForm::AfterConstruction()
     SetRefreshEnabled(true);
     SetIDs(FMyNodeID, FMyDeviceID);
     InitWindow();
-    // Sized to what the family window placed, and wide enough for its caption.
+    // Sized to what the family window placed, and wide enough for its caption; never
+    // smaller than its layout allows, larger only as the user makes it.
     if (auto *box = qobject_cast<QBoxLayout *>(layout()); box && box->direction() == QBoxLayout::TopToBottom)
         box->addStrut(CaptionWidth());
     if (layout())
-        layout()->setSizeConstraint(QLayout::SetFixedSize);
+        layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    FollowContentSize();
+}
+
+void TGenDeviceStatusANDErrorForm::FollowContentSize()
+{
+    if (!layout())
+        return;
+    layout()->activate();
+    const QSize wanted = sizeHint().boundedTo(maximumSize()).expandedTo(minimumSize());
+    if (wanted == FContentSize)
+        return;
+    FContentSize = wanted;
+    resize(wanted);
+}
+
+bool TGenDeviceStatusANDErrorForm::event(QEvent *aEvent)
+{
+    const bool handled = QDialog::event(aEvent);
+    if (aEvent->type() == QEvent::LayoutRequest)
+        FollowContentSize();
+    return handled;
 }
 
 // The caption with the title bar's icon and buttons beside it.
@@ -113,6 +136,7 @@ void TGenDeviceStatusANDErrorForm::SetOnRefreshEvent(TDevWinRefreshRequest Value
 void TGenDeviceStatusANDErrorForm::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
+    FollowContentSize();
     if (FFirstStartFrissit)
         return;
     FFirstStartFrissit = true;

@@ -73,6 +73,11 @@ protected:
     // The device controller owning the window, if the owner is one.
     TDev_HartGeneric *OwnerController() const;
     void showEvent(QShowEvent *Event) override;
+    bool event(QEvent *aEvent) override;
+    // The window takes the size its content asks for whenever that changes; in between it
+    // keeps the size it was given (the placement shrinks a window whose content scrolls
+    // to keep it clear of the main window's bars).
+    void FollowContentSize();
     // Every way the dialog closes (close, Escape, a family button) ends here.
     void done(int Result) override;
 
@@ -87,4 +92,5 @@ private:
     THART_ERRSTAT FDeviceStatusAndErrors;
     bool FRefreshEnabled = false;
     bool FFirstStartFrissit = false;
+    QSize FContentSize;
 };

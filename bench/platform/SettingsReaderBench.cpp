@@ -6,8 +6,9 @@
 // Counters: the file's size and, for the INI file, the resident memory the loaded file
 // takes as a multiple of its size. The start's reads (the store's check and the values the
 // start reads, the settings file's guard) count their peak of resident memory above what
-// the process held before, as a multiple of the file's size. Goal: a small multiple (at
-// most 10) of a store up to its limit; a settings file beyond its limit costs nothing.
+// the process held before, as a multiple of the file's size, and the store's start what it
+// holds after. Goal: a small multiple (at most 10) of a store up to its limit; a settings
+// file beyond its limit costs nothing.
 #include "IniFile.h"
 #include "ProgramSettingsFile.h"
 #include "SettingsStore.h"
@@ -22,9 +23,12 @@
 
 #include "../common/ResidentMemory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -138,33 +142,53 @@ void BM_SettingsStoreReadEveryValue(benchmark::State &state)
     state.counters["set_aside"] = damaged ? 1 : 0;
 }
 
-// What the program's start does with the store before its main window shows: the check
-// of the file, then a few values read from two of its keys. The peak of resident memory
-// above what the process held before, as a multiple of the file's size.
+// The values the start reads below aKey (the language at the program's key, the additional
+// ports at its port list's).
+qint64 SettingsReaderBench_StartValues(const QString &aKey, const QString &aName)
+{
+    TSettingsStore store;
+    return store.OpenKeyReadOnly(aKey) ? store.ReadString(aName).size() : 0;
+}
+
+// What the program's start does with the store before its main window shows, in a process
+// that has not read the file yet: the check of the file, the language read on the main
+// thread, the additional ports read on the port list's thread. The peak of resident memory
+// above what the process held before, and what it still holds after, as multiples of the
+// file's size.
 void BM_SettingsStoreStart(benchmark::State &state)
 {
-    const SettingsReaderBench_StoreFile file(state.range(0));
-    if (!file.Written)
-        return state.SkipWithError("the file was not written");
-    const QByteArray &bytes = file.Bytes;
-    double multiple = 0;
+    double peak = 0;
+    double held = 0;
+    double fileMB = 0;
     qint64 values = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        // A file of its own each time: the store reads a file once per process.
+        auto file = std::make_unique<SettingsReaderBench_StoreFile>(state.range(0));
+        if (!file->Written)
+            return state.SkipWithError("the file was not written");
+        fileMB = double(file->Bytes.size()) / (1024.0 * 1024.0);
+        ::malloc_trim(0);
         const double before = BenchResidentMiB();
         BenchResetPeakResident();
+        state.ResumeTiming();
         if (!SetBackDamagedProgramStore(SettingsReaderBench_Key).isEmpty())
             return state.SkipWithError("the store was set aside");
-        for (const QString &key : {SettingsReaderBench_Key, SettingsReaderBench_Key + QStringLiteral("\\CommPortList")}) {
-            TSettingsStore store;
-            if (store.OpenKeyReadOnly(key))
-                for (const QString &name : {QStringLiteral("LanguageID"), QStringLiteral("AdditionalPorts")})
-                    values += store.ReadString(name).size();
-        }
-        multiple = (BenchPeakResidentMiB() - before) / (double(bytes.size()) / (1024.0 * 1024.0));
+        values += SettingsReaderBench_StartValues(SettingsReaderBench_Key, QStringLiteral("LanguageID"));
+        std::thread([&values] {
+            values += SettingsReaderBench_StartValues(SettingsReaderBench_Key + QStringLiteral("\\CommPortList"),
+                                                      QStringLiteral("AdditionalPorts"));
+        }).join();
+        state.PauseTiming();
+        peak = (BenchPeakResidentMiB() - before) / fileMB;
+        held = (BenchResidentMiB() - before) / fileMB;
+        file.reset();
+        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(values);
-    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
-    state.counters["peak_x_file"] = multiple;
+    state.counters["file_MB"] = fileMB;
+    state.counters["peak_x_file"] = peak;
+    state.counters["held_x_file"] = held;
 }
 
 // The start's guard of the settings file: one far beyond what the program writes is set

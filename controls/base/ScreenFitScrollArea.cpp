@@ -19,6 +19,26 @@ TScreenFitScrollArea::TScreenFitScrollArea(QWidget *aParent, QSize aReserved)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+void TScreenFitScrollArea::SetContentWholeWhereRoom(bool aWhole)
+{
+    FContentWhole = aWhole;
+    updateGeometry();
+}
+
+void TScreenFitScrollArea::SetReserved(const QSize &aReserved)
+{
+    if (aReserved == FReserved)
+        return;
+    FReserved = aReserved;
+    updateGeometry();
+}
+
+QSize TScreenFitScrollArea::Room() const
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() - FReserved : QSize();
+}
+
 int TScreenFitScrollArea::ScrollBarWidth() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
@@ -50,10 +70,19 @@ QSize TScreenFitScrollArea::minimumSizeHint() const
     const int frame = 2 * frameWidth();
     if (!widget())
         return QScrollArea::minimumSizeHint();
+    const QSize room = Room();
+    if (FContentWhole && room.isValid()) {
+        const QSize content = widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + QSize(frame, frame);
+        // A scroll bar only across a side the room cuts.
+        const bool tall = content.height() > room.height();
+        const bool wide = content.width() + (tall ? ScrollBarWidth() : 0) > room.width();
+        return QSize(content.width() + (tall ? ScrollBarWidth() : 0), content.height() + (wide ? ScrollBarWidth() : 0))
+            .boundedTo(room);
+    }
     int least = widget()->minimumSizeHint().width() + frame + ScrollBarWidth();
     // Content wider than the screen scrolls sideways rather than push the window past it.
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        least = std::min(least, screen->availableGeometry().width() - FReserved.width());
+    if (room.isValid())
+        least = std::min(least, room.width());
     return {least, std::min(widget()->minimumSizeHint().height(), 120) + frame};
 }
 

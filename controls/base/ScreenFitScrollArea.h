@@ -14,6 +14,13 @@ public:
     // aReserved: what the window needs around the area (its other rows, the frame).
     explicit TScreenFitScrollArea(QWidget *aParent = nullptr, QSize aReserved = QSize(40, 140));
 
+    // Its least size holds the whole content as far as the screen has room, so that a
+    // window built around it is as large as without it where the screen has room and
+    // scrolls only where not; else it may be made far smaller than its content.
+    void SetContentWholeWhereRoom(bool aWhole);
+    // What the window needs around the area, once it is known.
+    void SetReserved(const QSize &aReserved);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -22,5 +29,8 @@ protected:
 
 private:
     QSize FReserved;
+    bool FContentWhole = false;
     int ScrollBarWidth() const;
+    // What the screen's available area leaves the area beside FReserved.
+    QSize Room() const;
 };

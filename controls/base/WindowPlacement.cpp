@@ -21,6 +21,7 @@ constexpr int CascadeStep = 28;
 constexpr int CascadeLength = 8;
 constexpr char ButtonBarProperty[] = "verimoButtonBar";
 constexpr char PlacedProperty[] = "verimoPlacedOnScreen";
+constexpr char PlaceAgainProperty[] = "verimoPlaceAgain";
 
 struct TFrame
 {
@@ -335,32 +336,86 @@ void BelongToOwnerWindow(QWidget *aWindow, const QWidget *aOwnerWindow)
 }
 } // namespace
 
-// Every event of the application passes here: only a top-level window's showing stops.
+namespace {
+// The bars a window that leaves the others usable keeps clear of: those of the window it
+// is opened from (the active one); one without button bars (a passing message, the
+// window itself) stands for none, and the owner's window's are kept clear of then.
+QList<QRect> BarsToKeepClear(const QWidget *aWindow, const QWidget *aOwnerWindow)
+{
+    const QWidget *opener = QApplication::activeWindow();
+    QList<QRect> bars = opener && opener != aWindow && opener->isVisible() ? ButtonBarsOf(opener) : QList<QRect>();
+    if (bars.isEmpty())
+        bars = ButtonBarsOf(aOwnerWindow);
+    return bars;
+}
+
+void PlaceClearOf(QWidget *aWindow, const QList<QRect> &aBars)
+{
+    SetFramedRect(aWindow, FitRectClearOf(FramedRectOf(aWindow), ScreenArea(aWindow), aBars, LeastFramedSizeOf(aWindow)),
+                  true);
+}
+
+// A window grown or shrunk by the program while shown is placed again at once, in the
+// same pass as its growing, so that it is never seen over the bars: it stays where it is
+// unless it sticks out of the screen or covers the bars, and moves (or shrinks) only as
+// far as that needs. Its own resizing by the placement passes here again and is left be.
+void PlaceAgain(QWidget *aWindow, const QWidget *aOwnerWindow)
+{
+    if (aWindow->property(PlaceAgainProperty).toBool() || aWindow->isMinimized() || aWindow->isMaximized()
+        || aWindow->isFullScreen())
+        return;
+    aWindow->setProperty(PlaceAgainProperty, true);
+    PlaceClearOf(aWindow, BarsToKeepClear(aWindow, aOwnerWindow));
+    aWindow->setProperty(PlaceAgainProperty, false);
+}
+} // namespace
+
+// Every event of the application passes here: only a top-level window's showing and the
+// program's resizing of a shown one stop.
 bool TWindowPlacementGuard::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
-    if (aEvent->type() == QEvent::Show && aWatched->isWidgetType() && !aEvent->spontaneous()) {
-        BelongToOwnerWindow(static_cast<QWidget *>(aWatched), static_cast<const QWidget *>(parent())->window());
+    const QEvent::Type type = aEvent->type();
+    if (type != QEvent::Show && type != QEvent::ShowToParent && type != QEvent::Resize)
         return false;
-    }
-    if (aEvent->type() != QEvent::ShowToParent || !aWatched->isWidgetType())
+    if (!aWatched->isWidgetType())
         return false;
     auto *window = static_cast<QWidget *>(aWatched);
-    const Qt::WindowType type = window->windowType();
-    if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog) || window->property(PlacedProperty).toBool())
-        return false;
-    window->setProperty(PlacedProperty, true);
     const QWidget *own = static_cast<const QWidget *>(parent())->window();
-    if (window->isModal() || window == own) {
+    if (type == QEvent::Show && !aEvent->spontaneous()) {
+        BelongToOwnerWindow(window, own);
+        return false;
+    }
+    const Qt::WindowType kind = window->windowType();
+    if (!window->isWindow() || (kind != Qt::Window && kind != Qt::Dialog))
+        return false;
+    const bool placed = window->property(PlacedProperty).toBool();
+    if (window == own) {
+        if (type == QEvent::ShowToParent && !placed) {
+            window->setProperty(PlacedProperty, true);
+            FitWindowOnScreen(window);
+        }
+        return false;
+    }
+    if (type == QEvent::Resize) {
+        // The window's own growing (its content changed), not the user's dragging of it.
+        if (placed && !aEvent->spontaneous() && window->isVisible())
+            PlaceAgain(window, own);
+        return false;
+    }
+    if (type != QEvent::ShowToParent)
+        return false;
+    // Shown again (a window the user closed is only hidden): where the user left it,
+    // unless that is over the bars.
+    if (placed) {
+        if (!window->isModal())
+            PlaceClearOf(window, BarsToKeepClear(window, own));
+        return false;
+    }
+    window->setProperty(PlacedProperty, true);
+    if (window->isModal()) {
         FitWindowOnScreen(window);
         return false;
     }
-    // The window it was opened from; one without button bars (a passing message) stands
-    // for none, and the owner's window is kept clear of then.
-    const QWidget *opener = QApplication::activeWindow();
-    QList<QRect> bars = opener && opener != window && opener->isVisible() ? ButtonBarsOf(opener) : QList<QRect>();
-    if (bars.isEmpty())
-        bars = ButtonBarsOf(own);
-    SetFramedRect(window, FitRectClearOf(FramedRectOf(window), ScreenArea(window), bars, LeastFramedSizeOf(window)),
-                  true);
+    PlaceClearOf(window, BarsToKeepClear(window, own));
     return false;
 }

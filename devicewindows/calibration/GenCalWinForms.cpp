@@ -1,5 +1,7 @@
 #include "GenCalWinForms.h"
 
+#include "ModalWindowPlacement.h"
+
 #include <QHideEvent>
 #include <QShowEvent>
 
@@ -43,6 +45,12 @@ void TGenericCalWForm::showEvent(QShowEvent *event)
         FOnCalWindowShow(this);
     if (FWinShow)
         FWinShow();
+    // The first time over the window it was opened from, clear of the main window's menu and
+    // button bars, which the user goes back to after calibrating.
+    if (!FPlaced) {
+        FPlaced = true;
+        CentreModalWindowOverOpener(this);
+    }
     InstallNetworkHandlers();
     FHandlersInstalled = true;
     // The opening work waits until the window is on screen.

@@ -64,4 +64,5 @@ private:
     uint8_t FMyDeviceSAddress = 0;
     bool FHandlersInstalled = false;
     bool FClosedFired = false;
+    bool FPlaced = false;
 };

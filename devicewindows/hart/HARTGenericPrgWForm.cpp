@@ -37,9 +37,12 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -240,7 +243,16 @@ void THARTGenericPrgWForm::BuildControls()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(FCaptionPanel);
-    rightLayout->addWidget(FPageControl, 1);
+    // The pages scroll only where the screen is too small for the largest of them.
+    auto *pageScroll = FPageScroll = new TScreenFitScrollArea(nullptr, PageSurroundings);
+    pageScroll->setObjectName(QStringLiteral("PageScrollArea"));
+    pageScroll->SetContentWholeWhereRoom(true);
+    pageScroll->setWidget(FPageControl);
+    connect(FPageControl, &QStackedWidget::currentChanged, pageScroll, [pageScroll] {
+        pageScroll->horizontalScrollBar()->setValue(0);
+        pageScroll->verticalScrollBar()->setValue(0);
+    });
+    rightLayout->addWidget(pageScroll, 1);
 
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(FPageTree);
@@ -1669,6 +1681,7 @@ void THARTGenericPrgWForm::showEvent(QShowEvent *event)
     // where the screen has room: the user comes back to Polling and the list after it.
     if (!FSizedToPages) {
         FSizedToPages = true;
+        ReservePageSurroundings();
         if (const QSize wanted = size().expandedTo(sizeHint()); wanted != size())
             resize(wanted);
         FitWindowOnScreen(this);
@@ -1697,6 +1710,37 @@ void THARTGenericPrgWForm::resizeEvent(QResizeEvent *event)
     const QSize grown = event->size() - event->oldSize();
     if (isVisible() && event->oldSize().isValid() && (grown.width() > 0 || grown.height() > 0))
         MoveWindowOnScreen(this);
+}
+
+// The window's rows and the page tree around the pages, as the family built them, and the
+// frame: what the screen must leave beside the pages.
+void THARTGenericPrgWForm::ReservePageSurroundings()
+{
+    if (!FPageScroll)
+        return;
+    const auto least = [](const QWidget *aWidget) {
+        return aWidget && !aWidget->isHidden() ? aWidget->minimumSizeHint().expandedTo(aWidget->minimumSize()) : QSize();
+    };
+    const auto *splitter = qobject_cast<const QSplitter *>(FPageTree->parentWidget());
+    const int handle = splitter ? splitter->handleWidth() : 0;
+    const QSize frame = FramedRectOf(this).size() - size();
+    const int margins = 8; // the client panel's, around the tree and the pages
+    // The status bar as high as a panel of two lines needs (the device state panel shows
+    // two states at once), the rows with the spacing between them.
+    const QStatusBar *status = findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    const int statusHeight = status ? least(status).height() + status->fontMetrics().lineSpacing() : 0;
+    const int spacing = 2 * style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    FPageScroll->SetReserved(QSize(least(FPageTree).width() + handle + margins + frame.width(),
+                                   least(FCaptionPanel).height() + least(FBottomPanel).height() + statusHeight
+                                       + spacing + margins + frame.height()));
+}
+
+void THARTGenericPrgWForm::SetLeastHeightWhereRoom(int aHeight)
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int frame = FramedRectOf(this).height() - height();
+    const int room = screen ? screen->availableGeometry().height() - frame : aHeight;
+    setMinimumHeight(std::max(minimumHeight(), std::min(aHeight, room)));
 }
 
 void THARTGenericPrgWForm::FollowPageStacks()

@@ -29,6 +29,7 @@ class TDeviceHozzaferesForm;
 class THART_Generic;
 class TMySpinEdit;
 class TParameterHolder;
+class TScreenFitScrollArea;
 
 // What the window reads from the device when it is shown.
 enum TDwnlSetATFormShow : uint8_t { t_dwnl_status, t_dwnl_pr_settings, t_dwnl_exit_when_not_succesfull };
@@ -260,6 +261,9 @@ public:
     static QScrollArea *NewPageScrollArea(QWidget *aPage);
 
 protected:
+    // The window at least aHeight tall with its frame where the screen has room for that;
+    // where not, as tall as the screen allows, its pages scrolling.
+    void SetLeastHeightWhereRoom(int aHeight);
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -304,6 +308,10 @@ protected:
     THART_Generic *FEngine = nullptr; // the owner
     QPointer<QObject> FEngineGuard;
     QStackedWidget *FPageControl = nullptr;
+    // The pages' scroll area: it holds the largest page whole as far as the screen leaves
+    // room beside what the window has around it.
+    TScreenFitScrollArea *FPageScroll = nullptr;
+    void ReservePageSurroundings();
     QTreeWidget *FPageTree = nullptr;
     QWidget *FBottomPanel = nullptr;
     QWidget *FClientPanel = nullptr; // everything but the status bar; disabled while a batch runs

@@ -320,8 +320,5 @@ void TOstGenDeviceStatusANDErrorWithAStatusHV5Form::AdditionalStatusLayoutChange
         scroll->widget()->layout()->activate();
         scroll->updateGeometry();
     }
-    if (layout()) {
-        layout()->activate();
-        adjustSize();
-    }
+    FollowContentSize();
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <atomic>
 #include <cctype>
+#include <memory>
 
 namespace {
 
@@ -122,6 +123,55 @@ QString CachedStoredName(QSettings &settings, bool groups, const QString &name, 
     return found != it->FirstSpelling.constEnd() ? *found : EncodeName(name);
 }
 
+// QSettings shares what it read of a file among all its objects on that file, but keeps it
+// once the last of them is gone only for a file of a few hundred values: each open of a
+// larger store read and parsed the whole file again, at many times its size in memory (and
+// on each thread that opened it). One object held on the store file read last keeps that
+// one read for the process; QSettings reads the file again when it changes on disk. One
+// file at a time, as the program has one store.
+struct THeldStoreFile
+{
+    QMutex Lock;
+    QString File;
+    std::unique_ptr<QSettings> Settings;
+};
+
+THeldStoreFile &HeldStoreFile()
+{
+    static THeldStoreFile held;
+    return held;
+}
+
+// Whether file is the one held.
+bool StoreFileHeld(const QString &file)
+{
+    THeldStoreFile &held = HeldStoreFile();
+    QMutexLocker locker(&held.Lock);
+    return held.Settings && held.File == file;
+}
+
+// Holds file (letting go of the one held before); when that reads it, the status of the
+// read, which QSettings tells only the object that reads.
+QSettings::Status HoldStoreFile(const QString &file)
+{
+    THeldStoreFile &held = HeldStoreFile();
+    QMutexLocker locker(&held.Lock);
+    if (held.Settings && held.File == file)
+        return QSettings::NoError;
+    held.Settings.reset();
+    held.File = file;
+    held.Settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    return held.Settings->status();
+}
+
+void ReleaseHeldStoreFile()
+{
+    THeldStoreFile &held = HeldStoreFile();
+    QMutexLocker locker(&held.Lock);
+    held.Settings.reset();
+    held.File.clear();
+}
+
 // Walks into the groups of path on settings, taking the stored spelling of each;
 // false when one is missing.
 bool EnterGroups(QSettings &settings, const QStringList &groups, bool mustExist)
@@ -189,6 +239,7 @@ TSettingsStore::~TSettingsStore()
 void TSettingsStore::SetStorageRoot(const QString &folder)
 {
     StorageRootOverride() = folder;
+    ReleaseHeldStoreFile();
 }
 
 QString TSettingsStore::StorageRoot()
@@ -236,8 +287,11 @@ bool TSettingsStore::StoreFileDamaged(const QString &programKey)
             return true;
     }
     // And what the store's own reader refuses (a ';' inside a section header cuts it short):
-    // QSettings says so in its status only the first time a process reads a file, so a copy
-    // under a name of its own is read.
+    // QSettings says so in its status only when it reads the file. The start's check is the
+    // process's first read, which the store then keeps; a file the process has read before
+    // is judged by a copy under a name of its own.
+    if (!StoreFileHeld(path))
+        return HoldStoreFile(path) != QSettings::NoError;
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/store-XXXXXX.conf"));
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
         return false;
@@ -292,8 +346,9 @@ bool TSettingsStore::Open(const QString &key, bool canCreate, bool readOnly)
                 return false;
         }
     }
+    const QSettings::Status read = HoldStoreFile(location.File);
     auto settings = std::make_unique<QSettings>(location.File, QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError)
+    if (read != QSettings::NoError || settings->status() != QSettings::NoError)
         return false;
     if (!EnterGroups(*settings, location.Groups, readOnly || !canCreate))
         return false;
@@ -333,6 +388,7 @@ bool TSettingsStore::KeyExists(const QString &key) const
     TLocation location;
     if (!Resolve(key, location) || !QFileInfo(location.File).isFile())
         return false;
+    HoldStoreFile(location.File);
     QSettings settings(location.File, QSettings::IniFormat);
     return EnterGroups(settings, location.Groups, true);
 }

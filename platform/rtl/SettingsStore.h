@@ -25,6 +25,10 @@ class ERegistryException : public Exception { public: using Exception::Exception
 // another key, or destruction); QSettings writes through a temporary file, so
 // a failed write leaves the old file intact. A sub-key without values is not
 // kept.
+//
+// The file is read once for the process, whichever thread opens a key, and read again
+// only when it changes on disk: a store far beyond what the program writes would
+// otherwise be read whole at each open.
 class TSettingsStore
 {
 public:

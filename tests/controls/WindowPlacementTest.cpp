@@ -189,11 +189,25 @@ TEST(WindowPlacement, TheGuardPlacesEachWindowWhenItFirstComesUp)
     window.show();
     EXPECT_TRUE(area.contains(Framed(window)));
     EXPECT_FALSE(Framed(window).intersects(barRect));
-    // Not placed again: where the user moves it, it stays.
+    // Shown again: where the user moved it, it stays, unless that is over the bar; then
+    // it moves the shortest way clear of it.
+    window.hide();
+    const QPoint left = window.pos() + QPoint(0, 20);
+    window.move(left);
+    window.show();
+    EXPECT_EQ(window.pos(), left);
     window.hide();
     window.move(barRect.left() + 10, barRect.top());
     window.show();
-    EXPECT_EQ(window.pos(), QPoint(barRect.left() + 10, barRect.top()));
+    EXPECT_FALSE(Framed(window).intersects(barRect));
+    EXPECT_EQ(window.x(), barRect.left() + 10);
+    // Grown by the program over the bar, it is placed again clear of it as it grows, before
+    // anything else is handled, shrunk as far as its layout allows where it must be.
+    window.setMinimumSize(100, 100);
+    window.resize(300, area.height());
+    EXPECT_TRUE(area.contains(Framed(window)));
+    EXPECT_FALSE(Framed(window).intersects(barRect));
+    EXPECT_LT(window.height(), area.height());
 
     QDialog modal(&opener);
     modal.resize(300, 200);

@@ -83,6 +83,24 @@ TEST(HARTGenericPrgWForm, UploadWithOnlyTheMessageChangedSendsOnlyCommand17)
     EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
 }
 
+// Send reached while the polling address field still holds the focus (a tool button or a
+// shortcut takes none) writes the address the user is typing, not the one from before.
+TEST(HARTGenericPrgWForm, SendTakesTheAddressTheUserIsStillTyping)
+{
+    TPrgWinFixture f;
+    ASSERT_TRUE(f.Run([&](THARTGenericPrgWForm *w) {
+        TPrgWinFixture::Type(w->MessageEdit(), QStringLiteral("HELLO WORLD"));
+        TPrgWinFixture::Type(w->PollingAddressEdit(), QStringLiteral("5"));
+        f.Dialogs.ExpectMessageDlg(mrYes, QStringLiteral("Are you sure upload new settings"));
+        w->SendGomb()->click();
+        ASSERT_TRUE(f.WaitIdle());
+        EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+    }));
+    EXPECT_TRUE(f.Commands().contains(6));
+    EXPECT_EQ(f.Sim.PollingAddress, 5);
+    EXPECT_TRUE(f.Dialogs.AllAnsweredAsScripted());
+}
+
 TEST(HARTGenericPrgWForm, RefusedWriteKeepsItsGroupShowsThePasswordTextAndRestoresTheIdentification)
 {
     TPrgWinFixture f;

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
+
 namespace {
 
 const QString ProgramKey = QStringLiteral("Software\\Ostrand\\VerimoV2");
@@ -20,6 +23,18 @@ protected:
     void TearDown() override { TSettingsStore::SetStorageRoot(QString()); }
     QTemporaryDir dir;
 };
+
+// The bytes this process has read from files so far; -1 where the system does not tell.
+qint64 BytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 } // namespace
 
@@ -273,4 +288,57 @@ TEST_F(SettingsStoreTest, ASettingsFileFarLargerThanTheProgramWritesIsSetAsideUn
                   .arg(QDir::toNativeSeparators(file)));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(testutil::readFile(file + QStringLiteral(".damaged")), huge);
+}
+
+// A store of many values is read from its file once, as the start's check reads it, however
+// often its keys are opened after and on whichever thread (the port list reads it on its
+// own); a write through the store and a change on disk are read as they are.
+TEST_F(SettingsStoreTest, AStoreIsReadFromItsFileOnceWhileItStaysAsItIs)
+{
+    const QString file = dir.filePath("Ostrand/VerimoV2.conf");
+    QByteArray bytes = "[General]\nLanguageID=1038\n\n[CommPortList]\nAdditionalPorts=/dev/ttyV0|Virtual\n";
+    for (int s = 0; bytes.size() < 512 * 1024; ++s) {
+        bytes += "\n[TrendDiagram_" + QByteArray::number(s) + "]\n";
+        for (int k = 0; k < 20; ++k)
+            bytes += "Series" + QByteArray::number(k) + "_Color=" + QByteArray::number(s * 20 + k) + "\n";
+    }
+    ASSERT_TRUE(testutil::writeFile(file, bytes));
+    const auto startReads = [] {
+        QStringList values;
+        const QString ports = ProgramKey + QStringLiteral("\\CommPortList");
+        for (const auto &[key, name] :
+             {std::pair{ProgramKey, QStringLiteral("LanguageID")}, {ports, QStringLiteral("AdditionalPorts")}}) {
+            TSettingsStore reg;
+            if (reg.OpenKeyReadOnly(key))
+                values << reg.ReadString(name);
+        }
+        return values;
+    };
+    const auto onOtherThread = [&startReads] {
+        QStringList values;
+        std::thread([&] { values = startReads(); }).join();
+        return values;
+    };
+
+    const qint64 before = BytesReadByProcess();
+    ASSERT_GE(before, 0);
+    ASSERT_FALSE(TSettingsStore::StoreFileDamaged(ProgramKey));
+    const QStringList expected{"1038", "/dev/ttyV0|Virtual"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(startReads(), expected);
+        EXPECT_EQ(onOtherThread(), expected);
+    }
+    // The check reads the file's bytes and the store reads them once.
+    EXPECT_LT(BytesReadByProcess() - before, 3 * bytes.size()) << "the file was read again at an open";
+
+    {
+        TSettingsStore reg;
+        ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+        reg.WriteInteger("LanguageID", 1031);
+        ASSERT_TRUE(reg.CloseKey());
+    }
+    EXPECT_EQ(onOtherThread(), QStringList({"1031", "/dev/ttyV0|Virtual"}));
+    // Another instance of the program writes the file.
+    ASSERT_TRUE(testutil::writeFile(file, QByteArray(bytes).replace("LanguageID=1038", "LanguageID=1033\nSaved=1")));
+    EXPECT_EQ(startReads(), QStringList({"1033", "/dev/ttyV0|Virtual"}));
 }

@@ -44,6 +44,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -391,6 +394,62 @@ TEST_F(NodeListOnSimLine, TooNarrowListCutsNoDescriptorOrMessageWhileStatusHasRo
         for (int r = 0; r < Form->RowCount(); ++r)
             EXPECT_GT(view->columnWidth(column), view->fontMetrics().horizontalAdvance(Cell(r, column)))
                 << column << " " << Cell(r, column).toStdString();
+}
+
+namespace {
+
+// What a cell of the list draws of its text: the text elided to the room its style
+// leaves beside the check box.
+QString DrawnCellText(QTreeWidget *aView, int aRow, int aColumn)
+{
+    struct TOption : QStyledItemDelegate
+    {
+        using QStyledItemDelegate::initStyleOption;
+    } delegate;
+    const QModelIndex index = aView->model()->index(aRow, aColumn);
+    QStyleOptionViewItem option;
+    option.initFrom(aView->viewport());
+    option.widget = aView;
+    option.rect = aView->visualRect(index);
+    delegate.initStyleOption(&option, index);
+    QStyle *style = aView->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, aView) + 1;
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, aView);
+    return QFontMetrics(option.font).elidedText(option.text, option.textElideMode, text.width() - 2 * margin);
+}
+
+// Eleven devices: the "No." column shows the two-digit numbers whole beside the ticks.
+struct NodeListOfElevenDevices : nodelistsim::TListOnSimLine
+{
+    void SetUp() override
+    {
+        Sim.SetPaced(false);
+        for (uint8_t a = 0; a < 11; ++a) {
+            THartSimDevice d;
+            d.PollingAddress = a;
+            d.ManufacturerID = 38;
+            d.DeviceType = 0x05;
+            d.DeviceID = 0x100000u + a;
+            Sim.AddDevice(d);
+        }
+        OpenList(new TAnswerNetwork(nullptr, 1), 10);
+    }
+    void TearDown() override { CloseList(); }
+};
+
+} // namespace
+
+TEST_F(NodeListOfElevenDevices, TheNumberColumnShowsTwoDigitsWhole)
+{
+    Form->show();
+    Form->Action_DeviceDetecting->trigger();
+    ASSERT_TRUE(testutil::waitFor([this] { return Idle() && DetectEnds >= 0 && Form->RowCount() == 11; }, 30000));
+    QCoreApplication::processEvents();
+    for (int r : {8, 9, 10}) {
+        const QString number = Form->Row(r)->text(TNodeListForm::colNo);
+        EXPECT_EQ(DrawnCellText(Form->DeviceListView, r, TNodeListForm::colNo), number)
+            << "column " << Form->DeviceListView->columnWidth(TNodeListForm::colNo) << " wide";
+    }
 }
 
 TEST_F(NodeListOnSimLine, MakerParameterReplyAndErrorReachTheControllersItem)

@@ -118,7 +118,7 @@ void THARTOstGL900PrgWForm::Init()
     setWindowTitle(Caption);
     Page(pg_Device)->setWindowTitle(DevicePageCaption);
     PageTree()->setMinimumWidth(250);
-    setMinimumHeight(std::max(minimumHeight(), 840));
+    SetLeastHeightWhereRoom(840);
     DeviceInfoBox()->SetDeviceName(DeviceName);
     DeviceInfoBox()->SetDeviceFactoryName(MakerName);
     BindFrames();

@@ -78,7 +78,7 @@ void THARTOstKR700PrgWForm::Init()
     Page(pg_Device)->setWindowTitle(texts.DevicePageCaption);
     PageTree()->setMinimumWidth(250); // the family's page captions are long
     // The Special page holds four groups above the maker's own: room for all of them.
-    setMinimumHeight(std::max(minimumHeight(), 840));
+    SetLeastHeightWhereRoom(840);
     DeviceInfoBox()->SetDeviceName(texts.DeviceName);
     DeviceInfoBox()->SetDeviceFactoryName(QStringLiteral("Ostrand"));
     // Level changes by the user, up to super user and service; no calibration level.

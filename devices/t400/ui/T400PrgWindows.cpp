@@ -123,7 +123,7 @@ void THARTOstT400PrgWForm::Init()
     setWindowTitle(FForm->Caption);
     Page(pg_Device)->setWindowTitle(FForm->DevicePageCaption);
     PageTree()->setMinimumWidth(250);
-    setMinimumHeight(std::max(minimumHeight(), 840));
+    SetLeastHeightWhereRoom(840);
     DeviceInfoBox()->SetDeviceName(FForm->DeviceName);
     DeviceInfoBox()->SetDeviceFactoryName(FForm->MakerName);
     BuildIdentificationEditor();

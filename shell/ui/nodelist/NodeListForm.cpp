@@ -265,6 +265,8 @@ void TNodeListForm::CreateListView()
         if (c == colDate)
             width = qMax(width, metrics.horizontalAdvance(DateToStr(EncodeDate(2000, 12, 28), TFormatSettings::Current()))
                                     + margin);
+        if (c == colNo)
+            width = qMax(width, NumberCellWidth());
         DeviceListView->setColumnWidth(c, width);
         FWantedColumnWidths.push_back(width);
     }
@@ -595,6 +597,20 @@ void TNodeListForm::FitColumnsToView()
         if (DeviceListView->columnWidth(c) != widths[size_t(c)])
             DeviceListView->setColumnWidth(c, widths[size_t(c)]);
     FFittingColumns = false;
+}
+
+// A row's number beside its tick, up to two digits.
+int TNodeListForm::NumberCellWidth() const
+{
+    QStyleOptionViewItem cell;
+    cell.initFrom(DeviceListView);
+    cell.widget = DeviceListView;
+    cell.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+    cell.checkState = Qt::Checked;
+    cell.font = DeviceListView->font();
+    cell.text = QStringLiteral("88");
+    cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return DeviceListView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), DeviceListView).width();
 }
 
 int TNodeListForm::CellTextWidth(const QString &aText) const

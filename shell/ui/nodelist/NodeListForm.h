@@ -282,6 +282,8 @@ private:
     // The shown list keeps every column in view: the text columns give up what their
     // texts would take beyond it (their cells' tool-tips hold the texts whole).
     void FitColumnsToView();
+    // The width the "No." column needs for a two-digit number beside its tick.
+    int NumberCellWidth() const;
     // The width a cell needs to show aText whole.
     int CellTextWidth(const QString &aText) const;
     bool CellToolTip(QHelpEvent *aEvent);

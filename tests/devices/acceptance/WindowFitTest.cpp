@@ -1,11 +1,12 @@
 // Every window a device of an example file opens from the device list (programming with
 // each of its pages, measurement, trend, status, echo diagram, markers, recording and
-// calibration) opens wholly on a 1280x900 screen with its title bar on it, clear of the
-// main window's menu and button bars (the device list's too, the main window at the size
-// the program gives it) where the screen has room (at its least size), and none of its
-// labels, buttons or groups shows its text or its rows cut. The status window is offered
-// exactly for the devices that have one. The test runs on an offscreen screen of that
-// size (ctest sets it up; see CMakeLists.txt).
+// calibration) opens wholly on a 1280x900 and on a 1024x768 screen with its title bar on
+// it, clear of the main window's menu and button bars (the device list's too, the main
+// window at the size the program gives it) where the screen has room (at its least size),
+// and none of its labels, buttons or groups shows its text or its rows cut; so it stays
+// after its first read, after its Refresh and when shown again where the user left it
+// over the bars. The status window is offered exactly for the devices that have one. The
+// test runs on an offscreen screen of either size (ctest sets them up; see CMakeLists.txt).
 
 #include "AcceptanceFixture.h"
 
@@ -40,8 +41,9 @@ namespace windowfittest {
 
 using namespace acceptance;
 
-// The screen the windows must fit, and what a window manager adds around a window.
-constexpr QSize Screen{1280, 900};
+// The screens the windows must fit, and what a window manager adds around a window.
+constexpr QSize Screens[] = {{1280, 900}, {1024, 768}};
+QSize Screen;
 constexpr QMargins Frame{4, 30, 4, 4};
 
 // Cuts known and still open, named so that the rest of their windows stays held: the
@@ -247,14 +249,24 @@ QList<QRect> ButtonBars(const QWidget *aMain)
     return bars;
 }
 
+// The least size a window can take: what its layout needs, where it may be resized (a
+// window that leaves the others usable is held to its layout, not to a size it fixes),
+// else its minimum size.
+QSize LeastSize(const QWidget *aWindow, bool aByLayout)
+{
+    if (aByLayout && aWindow->layout())
+        return aWindow->layout()->totalMinimumSize();
+    return aWindow->minimumSize().expandedTo(aWindow->minimumSizeHint());
+}
+
 // A window that leaves the device list usable covers none of the main window's menu and
 // button bars, unless the screen has no room for it above, below, left or right of all
 // of them, even at the least size its layout allows.
-void ExpectClearOfButtonBars(const QWidget *aWindow, const QWidget *aMain, const QString &aWhat)
+void ExpectClearOfButtonBars(const QWidget *aWindow, const QWidget *aMain, const QString &aWhat, bool aByLayout)
 {
     SCOPED_TRACE(aWhat.toStdString());
     const QRect framed = aWindow->geometry().marginsAdded(Frame);
-    QSize least = aWindow->minimumSize().expandedTo(aWindow->minimumSizeHint());
+    QSize least = LeastSize(aWindow, aByLayout);
     least = least.isValid() && !least.isEmpty() ? least.grownBy(Frame).boundedTo(framed.size()) : framed.size();
     const QList<QRect> bars = ButtonBars(aMain);
     ASSERT_FALSE(bars.isEmpty());
@@ -321,15 +333,23 @@ struct WindowFit : TAcceptanceOnSim
     // The main window as the program opens it, so that its bars sit where the user sees them.
     WindowFit() { MainSize = QSize(); }
 
+    // A window that leaves the main window usable fits, clear of its bars.
+    void ExpectShownWindowFits(QWidget *aWindow, const QString &aWhat)
+    {
+        ExpectFits(aWindow, aWhat);
+        ExpectClearOfButtonBars(aWindow, Form.get(), aWhat, true);
+    }
     // The windows a non-modal command of the row brings up (polling first where aPoll),
-    // checked and closed.
+    // checked after their first read and again after their Refresh, and closed; the
+    // measurement window is left over the main window's bars as it closes (it is only
+    // hidden), where CheckStatusWindowOffered shows it again.
     void CheckShownWindows(const TExampleDevice &aDevice, const char *aCommand, bool aPoll)
     {
         const std::set<QWidget *> before = Shown();
         if (!RunRowCommand(QString::fromLatin1(aCommand), aDevice.Row))
             return;
+        TDev_HartGeneric *c = Controller(aDevice.Row);
         if (aPoll) {
-            TDev_HartGeneric *c = Controller(aDevice.Row);
             PollUntil(aDevice.Row, [c] { return c->DeviceMeasWin() != nullptr; }, 15000);
             StopPolling();
         }
@@ -338,8 +358,15 @@ struct WindowFit : TAcceptanceOnSim
             if (before.count(w) || w == Form.get())
                 continue;
             const QString what = QStringLiteral("%1: %2").arg(QLatin1String(aCommand), w->windowTitle());
-            ExpectFits(w, what);
-            ExpectClearOfButtonBars(w, Form.get(), what);
+            ExpectShownWindowFits(w, what);
+            if (auto *refresh = w->findChild<QPushButton *>(QStringLiteral("RefreshButton"));
+                refresh && refresh->isVisible() && refresh->isEnabled()) {
+                refresh->click();
+                Settle();
+                ExpectShownWindowFits(w, what + QStringLiteral(", after Refresh"));
+            }
+            if (aPoll && w == dynamic_cast<QWidget *>(c->DeviceMeasWin()))
+                w->move(Form->geometry().topLeft());
             w->close();
         }
         Settle();
@@ -358,6 +385,8 @@ struct WindowFit : TAcceptanceOnSim
         ASSERT_TRUE(PollUntil(aDevice.Row, [c] { return c->DeviceMeasWin() != nullptr; }, 15000));
         StopPolling();
         Settle();
+        if (auto *shown = dynamic_cast<QWidget *>(c->DeviceMeasWin()))
+            ExpectShownWindowFits(shown, QStringLiteral("measurement window shown again: ") + shown->windowTitle());
         auto *meas = dynamic_cast<TGenericMeasWFormGenGraphic *>(c->DeviceMeasWin());
         if (meas) { // the families' own measurement windows derive it
             EXPECT_EQ(meas->ShowDeviceStatusCheckBox->isEnabled(), has);
@@ -380,7 +409,7 @@ struct WindowFit : TAcceptanceOnSim
             [&](QDialog *d) {
                 Settle();
                 const QString what = QStringLiteral("%1: %2").arg(QLatin1String(aCommand), d->windowTitle());
-                ExpectClearOfButtonBars(d, Form.get(), what);
+                ExpectClearOfButtonBars(d, Form.get(), what, false);
                 ExpectEveryPageFits(d, what, [this] { Settle(); });
                 if (auto *prg = dynamic_cast<THARTGenericPrgWForm *>(d))
                     prg->done(THARTGenericPrgWForm::mrNo);
@@ -400,8 +429,9 @@ struct WindowFit : TAcceptanceOnSim
 
 TEST_P(WindowFit, EveryWindowOfEveryDeviceFitsTheScreenWithItsTextsWhole)
 {
-    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), Screen)
-        << "run through ctest, which gives the test a 1280x900 offscreen screen";
+    Screen = QGuiApplication::primaryScreen()->size();
+    ASSERT_TRUE(std::find(std::begin(Screens), std::end(Screens), Screen) != std::end(Screens))
+        << "run through ctest, which gives the test a 1280x900 or 1024x768 offscreen screen";
     CurrentFile = GetParam();
     OpenExample();
     ASSERT_FALSE(HasFatalFailure());

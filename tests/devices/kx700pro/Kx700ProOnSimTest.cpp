@@ -367,13 +367,6 @@ TEST_F(Kx700ProOnSim, AHandEditedThresholdFileBringsNoSettingsValueTheDeviceDidN
     const QString ths = dir.filePath(QStringLiteral("edited.ths"));
     ASSERT_EQ(storage->SaveToFileOnlyUserThresholdDescriptorSettings(ths, false, false), 1);
     const QByteArray saved = [&] { QFile f(ths); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    const auto attribute = [](QByteArray aBytes, const char *aName, const char *aValue) {
-        const QByteArray key = QByteArray(" ") + aName + "=\"";
-        const qsizetype at = aBytes.indexOf(key);
-        EXPECT_GE(at, 0) << aName;
-        const qsizetype end = aBytes.indexOf('"', at + key.size());
-        return aBytes.replace(at + key.size(), end - at - key.size(), aValue);
-    };
     const auto load = [&](const QByteArray &aBytes) {
         QFile f(ths);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -381,31 +374,15 @@ TEST_F(Kx700ProOnSim, AHandEditedThresholdFileBringsNoSettingsValueTheDeviceDidN
         f.close();
         return storage->LoadOnlyThresholdDescriptorSettingsValuesFromFile(ths, false);
     };
-    const struct
-    {
-        const char *Name;
-        QByteArray Bytes;
-        const char *Reason;
-    } refused[] = {
-        {"a gain code of 9", attribute(saved, "Gain", "9"),
-         "The value Gain=\"9\" of ThCDSettingsData lies outside the gain codes the device has (0 to 3)."},
-        {"distances in feet", attribute(saved, "DistUnitCode", "44"),
-         "The value DistUnitCode=\"44\" of ThCDSettingsData lies outside the distance units the device is sent."},
-    };
-    for (const auto &c : refused) {
+    // 44 is feet: the device is sent metres only.
+    for (const thresholdframe::TRefusedEdit &c : thresholdframe::RefusedSettingsEdits(saved, "44")) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(load(c.Bytes), 0);
-        EXPECT_TRUE(storage->LastLoadError().contains(QString::fromUtf8(c.Reason))) << storage->LastLoadError().toStdString();
+        EXPECT_TRUE(storage->LastLoadError().contains(c.Reason)) << storage->LastLoadError().toStdString();
         EXPECT_EQ(d->Gain(), read.Gain);
         EXPECT_EQ(d->DistanceUnitCode(), 45);
     }
-    QByteArray own = saved;
-    for (const auto &[name, value] : {std::pair{"Fix", "65535"}, std::pair{"TxPkAmplitude", "65535"},
-                                      std::pair{"InitedValue", "65535"}, std::pair{"Aut_width_rel", "65535"},
-                                      std::pair{"Aut_height_rel", "65535"}, std::pair{"Aut_height_abs", "65535"},
-                                      std::pair{"Aut_width_abs", "-3e38"}})
-        own = attribute(own, name, value);
-    ASSERT_EQ(load(own), 1) << storage->LastLoadError().toStdString();
+    ASSERT_EQ(load(thresholdframe::WithDeviceReportedValuesEdited(saved)), 1) << storage->LastLoadError().toStdString();
     ASSERT_TRUE(e->PrepareWriteTresholdCurveDescriptorInfo());
     ASSERT_TRUE(Run(e));
     for (const std::string &field :

@@ -308,6 +308,13 @@ TEST_F(T400EchoWindowOnSim, TheEditFramesApplyMarksTheChangedInfoParameterAndAsk
     EXPECT_TRUE(p04->SelectedToDownload());
     ASSERT_FALSE(Window->Bottom2Axes()->Items().empty());
     EXPECT_TRUE(Window->Bottom2Axes()->Items()[0].Text.startsWith(QStringLiteral("Zero-level Distance (P04=9.500")));
+    // Applied from the tool bar while the field still holds the focus: the typed text counts.
+    frame->DevP04ParamValueSPE->setFocus();
+    frame->DevP04ParamValueSPE->selectAll();
+    QTest::keyClicks(frame->DevP04ParamValueSPE, QStringLiteral("8.25"));
+    Window->Action_ApplyThresholdOffsetParamAndOtherExecute();
+    EXPECT_EQ(writes, 2);
+    EXPECT_DOUBLE_EQ(p04->GetValueInFloat(), 8.25);
 }
 
 // A threshold settings file edited by hand brings settings-level values the device cannot
@@ -321,13 +328,6 @@ TEST_F(T400EchoWindowOnSim, AHandEditedThresholdFileBringsNoSettingsValueTheDevi
     const QString ths = dir.filePath(QStringLiteral("edited.ths"));
     ASSERT_EQ(E->EchoInfoStorageHolder()->SaveToFileOnlyUserThresholdDescriptorSettings(ths, false, false), 1);
     const QByteArray saved = [&] { QFile f(ths); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    const auto attribute = [](QByteArray aBytes, const char *aName, const char *aValue) {
-        const QByteArray key = QByteArray(" ") + aName + "=\"";
-        const qsizetype at = aBytes.indexOf(key);
-        EXPECT_GE(at, 0) << aName;
-        const qsizetype end = aBytes.indexOf('"', at + key.size());
-        return aBytes.replace(at + key.size(), end - at - key.size(), aValue);
-    };
     const auto load = [&](const QByteArray &aBytes, const QString &aRefusal) {
         QFile f(ths);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -352,31 +352,14 @@ TEST_F(T400EchoWindowOnSim, AHandEditedThresholdFileBringsNoSettingsValueTheDevi
         for (const std::string &field : thresholdframe::FieldsChanged(read, sent))
             ADD_FAILURE() << "written otherwise than read: " << field;
     };
-    const struct
-    {
-        const char *Name;
-        QByteArray Bytes;
-        const char *Reason;
-    } refused[] = {
-        {"a gain code of 9", attribute(saved, "Gain", "9"),
-         "The value Gain=\"9\" of ThCDSettingsData lies outside the gain codes the device has (0 to 3)."},
-        {"a distance unit of 200", attribute(saved, "DistUnitCode", "200"),
-         "The value DistUnitCode=\"200\" of ThCDSettingsData lies outside the distance units the device is sent."},
-    };
-    for (const auto &c : refused) {
+    for (const thresholdframe::TRefusedEdit &c : thresholdframe::RefusedSettingsEdits(saved, "200")) {
         SCOPED_TRACE(c.Name);
-        load(c.Bytes, QString::fromUtf8(c.Reason));
+        load(c.Bytes, c.Reason);
         EXPECT_EQ(E->ThresholdCurveDescriptorSettings()->Gain(), read.Gain);
         EXPECT_EQ(E->ThresholdCurveDescriptorSettings()->DistanceUnitCode(), unit);
         expectWrittenAsRead();
     }
-    QByteArray own = saved;
-    for (const auto &[name, value] : {std::pair{"Fix", "65535"}, std::pair{"TxPkAmplitude", "65535"},
-                                      std::pair{"InitedValue", "65535"}, std::pair{"Aut_width_rel", "65535"},
-                                      std::pair{"Aut_height_rel", "65535"}, std::pair{"Aut_height_abs", "65535"},
-                                      std::pair{"Aut_width_abs", "-3e38"}})
-        own = attribute(own, name, value);
-    load(own, QString());
+    load(thresholdframe::WithDeviceReportedValuesEdited(saved), QString());
     expectWrittenAsRead();
 }
 
