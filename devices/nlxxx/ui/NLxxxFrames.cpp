@@ -91,15 +91,9 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOstOutputsFrame(par
                                        {tr("Hold - last measured value"), tr("3.8mA"), tr("22mA")});
     Unit4mALabel = UnitLabel(FCurrentGroup, "Unit4mALabel", GetMertekegyseg());
     Unit20mALabel = UnitLabel(FCurrentGroup, "Unit20mALabel", GetMertekegyseg());
-<<<<<<< HEAD
     QLabel *currentUnit = UnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"));
     shownvalue::ShowsNoDeviceValue(currentUnit, QStringLiteral("the fixed output current (P8) is always in mA"));
     form->addRow(tr("Fix output current (P8)"), WithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit, currentUnit));
-=======
-    QLabel *milliamps = UnitLabel(FCurrentGroup, "UnitmALabel", QStringLiteral("mA"));
-    shownvalue::ShowsNoDeviceValue(milliamps, QStringLiteral("the fixed current is always in mA"));
-    form->addRow(tr("Fix output current (P8)"), WithUnit(FCurrentGroup, FixOutputCurrentValue_SpinEdit, milliamps));
->>>>>>> cso
     form->addRow(tr("Assignment of 4 mA (P10)"), WithUnit(FCurrentGroup, OutputValueFor4mA_SpinEdit, Unit4mALabel));
     form->addRow(tr("Assignment of 20 mA (P11)"),
                  WithUnit(FCurrentGroup, OutputValueFor20mA_SpinEdit, Unit20mALabel));
@@ -334,15 +328,9 @@ void TMeasureOptimalizeFrame_NLx00::ApplySpecificGravityUnit(const QString &Valu
 TMeasureOptimalizeFrame_NL700::TMeasureOptimalizeFrame_NL700(QWidget *parent) : TMeasureOptimalizeFrame_NLx00(parent)
 {
     Damping_SpinEdit = Spin(this, "Damping_SpinEdit", false);
-<<<<<<< HEAD
     QLabel *dampingUnit = UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"));
     shownvalue::ShowsNoDeviceValue(dampingUnit, QStringLiteral("the damping time is always in seconds"));
     DampingForm()->addRow(tr("Damping time:"), WithUnit(this, Damping_SpinEdit, dampingUnit));
-=======
-    QLabel *seconds = UnitLabel(this, "DampingUnitLabel", QStringLiteral("sec"));
-    shownvalue::ShowsNoDeviceValue(seconds, QStringLiteral("the damping time is always in seconds"));
-    DampingForm()->addRow(tr("Damping time:"), WithUnit(this, Damping_SpinEdit, seconds));
->>>>>>> cso
     pagecontrols::ShowsParameter(Damping_SpinEdit, nlxxx::PDampingTime);
     Damping_SpinEdit->SetOnChange([this](QObject *) {
         if (!FEventChangeDisabled)
