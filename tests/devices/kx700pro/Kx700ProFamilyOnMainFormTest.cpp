@@ -256,7 +256,7 @@ TEST_F(Kx700ProFamilyOnMainForm, ARefreshAfterACutReadLeavesNoEndedEarlyAndNames
             TParameterListRow *row = w->ParametersFrame()->RowOfNumber(n);
             ASSERT_NE(row, nullptr) << n;
             EXPECT_EQ(row->text(1), QStringLiteral("-")) << "P" << n;
-            EXPECT_EQ(row->text(3), QStringLiteral("Not held by the device")) << "P" << n;
+            EXPECT_EQ(row->text(3), QStringLiteral("This type of device does not have this parameter")) << "P" << n;
         }
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
