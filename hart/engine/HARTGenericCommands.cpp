@@ -287,7 +287,7 @@ bool THART_Generic::Process_RDCURRANDFOURDVAR()
         if (pvNaN)
             m->SetPVValidStateNonNAN(false);
     } else {
-        m->SetSV(0);
+        m->SetSVNotCarried();
         m->SetSVUnitANDUnitCode(QString(), 0);
     }
     if (n >= 19) {

@@ -108,6 +108,11 @@ public:
     // device's answers give it from now on. No notification.
     virtual void ForgetWhatCame();
     bool CurrentCame() const { return FCurrentCame; }
+    // The SV as the PV: an answer that carries none (a command 3 ended after the PV, an
+    // answer with the PV alone) leaves it not come.
+    bool SVCame() const { return FSVCame; }
+    // A command 3 answer ended before the SV: the SV is zero and not come.
+    void SetSVNotCarried();
 
     bool Valid() const { return FValid; }
     TDateTime LastUpdateTime() const { return FLastUpdateTime; }
@@ -173,4 +178,5 @@ protected:
     int FVariablesOfCmd3 = 4;
     bool FPVCame = false;
     bool FCurrentCame = false;
+    bool FSVCame = false;
 };

@@ -293,3 +293,23 @@ TEST(MeasBlock, IncompleteOrUnreadableXmlIsRefusedAndKeepsTheValues)
     EXPECT_FALSE(b->LoadMeasValuesFromXmlNode(pugi::xml_node()));
     EXPECT_FALSE(b->Valid());
 }
+
+// A window opened now shows only what answers give from now on: each value counts as come
+// once an answer sets it, and the SV not when the answer carried none.
+TEST(MeasBlock, AValueCountsAsComeOnlyOnceAnAnswerGaveIt)
+{
+    TBlock b;
+    b.block->SetPV(1);
+    b.block->SetSV(2);
+    b.block->SetCurrent(4);
+    b.block->ForgetWhatCame();
+    EXPECT_FALSE(b.block->PVCame() || b.block->SVCame() || b.block->CurrentCame());
+    b.block->SetPV(1);
+    EXPECT_TRUE(b.block->PVCame());
+    EXPECT_FALSE(b.block->SVCame()) << "the PV alone brings no SV";
+    b.block->SetSV(0);
+    EXPECT_TRUE(b.block->SVCame()) << "a zero the device gave is a value";
+    b.block->SetSVNotCarried();
+    EXPECT_FALSE(b.block->SVCame());
+    EXPECT_EQ(b.block->SV(), 0.0f);
+}

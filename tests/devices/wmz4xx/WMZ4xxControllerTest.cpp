@@ -147,6 +147,10 @@ struct WMZ4xxWindows : ::testing::Test
         RegisterWMZ4xxUiWindows();
         Controller = Fix.Net.AddController<TDev_HartOstWMZ4xx>(WmzControllerKey);
         Engine = Controller->Engine();
+    }
+    // The device's answers, after the window opened: a window shows only what came since.
+    void Answer()
+    {
         auto *block = Engine->GetMeasBlock();
         block->BeginUpdate();
         block->SetPV(1.23456f);
@@ -170,6 +174,9 @@ TEST_F(WMZ4xxWindows, TheMeasurementWindowShowsItsFiveFieldsInTheirFormats)
 {
     auto *w = dynamic_cast<THARTOstWMZ4xxMeasWForm *>(Controller->ShowDevMeasWin(0, 0, 320, 260));
     ASSERT_NE(w, nullptr);
+    w->UpdateMeasValueInWindow();
+    EXPECT_EQ(w->PrimaryValueStaticText->text(), QStringLiteral("-")) << "nothing came since the window opened";
+    Answer();
     w->UpdateMeasValueInWindow();
     const TFormatSettings fs = TFormatSettings::Current();
     EXPECT_EQ(w->PrimaryValueStaticText->text(), Format(QStringLiteral("%0.3f %s"), {1.23456f, QStringLiteral("mS/cm")}, fs));

@@ -550,7 +550,11 @@ TEST(WVxxxxMeasWindow, AHiddenRelayGroupLeavesNoGap)
     THART_OstWxxxxxMeasBlock *b = c->Engine()->GetMeasBlock();
     for (bool relay : {true, false, true, false}) {
         SCOPED_TRACE(relay);
+        // The relay's presence comes with the error and status words.
+        b->BeginUpdate();
         b->SetRelayPresentState(relay);
+        b->SetES(b->GetES());
+        b->EndUpdate();
         w->UpdateMeasValueInWindow();
         QCoreApplication::processEvents();
         EXPECT_EQ(w->RelayGroupBox->isVisible(), relay);
