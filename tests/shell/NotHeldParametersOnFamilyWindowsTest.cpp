@@ -118,10 +118,7 @@ struct NotHeldParametersOnFamilyWindows : mainformsim::TMainFormOnSimRows,
 TEST_P(NotHeldParametersOnFamilyWindows, AParameterTheDeviceRefusesShowsADashGreyedAndIsNeverMarked)
 {
     const TNotHeldCase &c = GetParam();
-    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File)));
-    Create();
-    AddNetwork();
-    DetectAll(c.Devices);
+    StartWithDevicesFound(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File), c.Devices);
     ASSERT_FALSE(HasFatalFailure());
     const THartSimDevice device = Sim.Device(c.Row);
     ASSERT_EQ(device.Tag, QLatin1String(c.Tag));

@@ -92,10 +92,7 @@ struct PageTableNotHeld : mainformsim::TMainFormOnSimRows, testing::WithParamInt
 TEST_P(PageTableNotHeld, AParameterThePageTableDoesNotReportShowsADashGreyedAndTakesNoTyping)
 {
     const TNotHeldCase &c = GetParam();
-    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File)));
-    Create();
-    AddNetwork();
-    DetectAll(c.Devices);
+    StartWithDevicesFound(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File), c.Devices);
     ASSERT_FALSE(HasFatalFailure());
     const THartSimDevice device = Sim.Device(c.Row);
     ASSERT_EQ(device.Tag, QLatin1String(c.Tag));

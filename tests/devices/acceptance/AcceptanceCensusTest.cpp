@@ -493,17 +493,10 @@ void WalkPages(THARTGenericPrgWForm *aWindow, const QString &aView, const TTruth
 // The programming window in both views (one view where it has no basic one).
 void WalkProgrammingWindow(THARTGenericPrgWForm *aWindow, const TTruth &aTruth, TFindings &aFindings)
 {
-    auto *profile = dynamic_cast<THARTGenericProfilePrgWForm *>(aWindow);
-    const bool profiled = profile && profile->ProfileModeOn();
-    for (const bool basic : {true, false}) {
-        if (basic && !profiled)
-            continue;
-        if (profiled && profile->BasicAdvancedMode() != basic)
-            profile->ProfileSwitchGomb()->click();
-        QCoreApplication::processEvents();
-        WalkPages(aWindow, basic ? QStringLiteral("basic") : (profiled ? QStringLiteral("advanced") : QString()), aTruth,
-                  aFindings);
-    }
+    ForEachView(aWindow, [&](bool aBasic, bool aProfiled) {
+        WalkPages(aWindow, aBasic ? QStringLiteral("basic") : (aProfiled ? QStringLiteral("advanced") : QString()),
+                  aTruth, aFindings);
+    });
 }
 
 // A measurement or status window: every control it shows.

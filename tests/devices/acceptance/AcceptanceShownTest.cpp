@@ -396,14 +396,7 @@ std::map<int, double> DeviceParameters(const THartSimDevice &aDevice)
 std::vector<TReading> ReadingsOfBothViews(THARTGenericPrgWForm *aWindow, const QString &aPersonality)
 {
     std::vector<TReading> readings;
-    auto *profile = dynamic_cast<THARTGenericProfilePrgWForm *>(aWindow);
-    const bool profiled = profile && profile->ProfileModeOn();
-    for (const bool basic : {true, false}) {
-        if (basic && !profiled)
-            continue;
-        if (profiled && profile->BasicAdvancedMode() != basic)
-            profile->ProfileSwitchGomb()->click();
-        QCoreApplication::processEvents();
+    ForEachView(aWindow, [&](bool basic, bool) {
         const size_t first = readings.size();
         for (const TShownValue &v : ShownValues(aWindow))
             if (std::optional<TReading> r = ReadingOf(v, aPersonality))
@@ -415,7 +408,7 @@ std::vector<TReading> ReadingsOfBothViews(THARTGenericPrgWForm *aWindow, const Q
                 readings.push_back(r);
         for (size_t i = first; i < readings.size(); ++i)
             readings[i].Basic = basic;
-    }
+    });
     return readings;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,23 @@ inline QStackedWidget *OfferedPages(THARTGenericPrgWForm *aWindow)
     if (profile && profile->ProfileModeOn() && profile->BasicAdvancedMode())
         return profile->BasicPageControl();
     return aWindow->PageControl();
+}
+
+// Each view of a programming window in turn, the basic one first where a profile window
+// has one: aVisit(basic, profiled) with the window switched to it. The window is left in
+// the advanced view.
+template <class F> void ForEachView(THARTGenericPrgWForm *aWindow, F &&aVisit)
+{
+    auto *profile = dynamic_cast<THARTGenericProfilePrgWForm *>(aWindow);
+    const bool profiled = profile && profile->ProfileModeOn();
+    for (const bool basic : {true, false}) {
+        if (basic && !profiled)
+            continue;
+        if (profiled && profile->BasicAdvancedMode() != basic)
+            profile->ProfileSwitchGomb()->click();
+        QCoreApplication::processEvents();
+        aVisit(basic, profiled);
+    }
 }
 
 // The page of the offered stack a widget sits on; null for none.
