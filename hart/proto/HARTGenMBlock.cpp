@@ -115,12 +115,12 @@ void THART_GenericMeasBlock::ClearValues()
     FPercent = 0;
     FPVClass = FSVClass = FTVClass = FQVClass = 0;
     FVariablesOfCmd3 = 4;
-    FPVCame = FCurrentCame = false;
+    FPVCame = FSVCame = FCurrentCame = false;
 }
 
 void THART_GenericMeasBlock::ForgetWhatCame()
 {
-    FPVCame = FCurrentCame = false;
+    FPVCame = FSVCame = FCurrentCame = false;
 }
 
 void THART_GenericMeasBlock::NotifyChanged()
@@ -211,7 +211,11 @@ void THART_GenericMeasBlock::SetPV(float Value)
     StoreFloat(FPV, Value);
 }
 
-void THART_GenericMeasBlock::SetSV(float Value) { StoreFloat(FSV, Value); }
+void THART_GenericMeasBlock::SetSV(float Value)
+{
+    FSVCame = true;
+    StoreFloat(FSV, Value);
+}
 void THART_GenericMeasBlock::SetTV(float Value) { StoreFloat(FTV, Value); }
 void THART_GenericMeasBlock::SetQV(float Value) { StoreFloat(FQV, Value); }
 void THART_GenericMeasBlock::SetCurrent(float Value)

@@ -104,6 +104,8 @@ public:
     // forgotten as come (also one equal to the initial zero): until then the windows
     // show none.
     bool PVCame() const { return FPVCame; }
+    // Likewise the SV: the PV also comes alone (command 1) and brings none.
+    bool SVCame() const { return FSVCame; }
     // The values stay, but none counts as come: a window opened now shows only what the
     // device's answers give it from now on. No notification.
     virtual void ForgetWhatCame();
@@ -172,5 +174,6 @@ protected:
     uint8_t FQVClass = 0;
     int FVariablesOfCmd3 = 4;
     bool FPVCame = false;
+    bool FSVCame = false;
     bool FCurrentCame = false;
 };

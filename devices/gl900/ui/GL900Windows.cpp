@@ -46,8 +46,9 @@ void THARTOstGL900MeasWForm::UpdateMeasValueInWindow()
     if (!block)
         return;
     const TFormatSettings fs = TFormatSettings::Current();
-    // The SV comes with the PV (command 3 carrying it, or the extended variables).
-    const bool svCame = block->PVCame() && block->VariablesOfCmd3() >= 2;
+    // The SV comes with command 3 (when it carries it) or the extended variables, not with
+    // the PV alone.
+    const bool svCame = block->SVCame() && block->VariablesOfCmd3() >= 2;
     SecondaryValueStaticText->setText(svCame ? SecondaryValueText(*block, fs) : QStringLiteral("-"));
     QPalette palette = SecondaryValueStaticText->palette();
     if (!svCame || block->SV_Valid()) {
