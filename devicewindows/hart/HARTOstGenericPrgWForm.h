@@ -176,6 +176,9 @@ protected:
     // The visible table frame's check: acceptable, with its code and 1-based row.
     virtual bool CheckVMTTableOfFrame(int32_t &aCode, int32_t &aRow) const;
 
+    // The status index of a parameter no reply, file or user has touched.
+    static constexpr int32_t ParameterNeverRead = -1;
+
 private:
     void SetVMTUnit(bool aInput, const QString &aText, uint8_t aCode);
     void BuildOstPages();
@@ -199,7 +202,6 @@ private:
     // Each used parameter no reply, file or user has touched (status index still
     // ParameterNeverRead) is marked not read.
     void MarkNeverReadParametersNotRead();
-    static constexpr int32_t ParameterNeverRead = -1;
     // Each own control that shows a parameter (pagecontrols::ShowsParameter) whose value is
     // not read shows not read, not the value underneath, which a previous read brought; one
     // of a parameter the device does not hold shows so too, greyed.

@@ -386,16 +386,32 @@ void THARTOstEchoV3PrgWForm::ParametersMarkedNotRead()
         return;
     TParameterItemsPHV3 *v3 = FHolderV3->Parameters();
     TRealParamItems *records = v3->RealParameterItems();
+    // A parameter the list does not use is not marked by the read, but the pages show it
+    // (a record of its own or one that repeats it): nothing having given it a value, it is
+    // marked here as the used ones are.
+    const auto markUnused = [&](int32_t aNumber) {
+        TParameterItem *item = aNumber >= 0 && aNumber < ReadIntoV3Below ? flat->Parameters()->GetItemByPID(aNumber) : nullptr;
+        if (item && !item->Used() && item->StatusIndex() == ParameterNeverRead && !item->ValueChanged()
+            && !ParameterBroughtInWindow(aNumber))
+            MarkParameterNotRead(*item, QString());
+    };
+    for (int32_t i = 0; i < records->Count(); ++i)
+        markUnused(records->GetItem(i)->ParameterNumberID());
+    for (const TRepeat &r : FRepeats)
+        markUnused(r.Parameter);
     const TFlagScope copying(FCopyingIntoModel);
     v3->BeginUpdate();
     for (int32_t i = 0; i < records->Count(); ++i) {
         TRealParamItem *record = records->GetItem(i);
         const int32_t n = record->ParameterNumberID();
         // A record counts as used only when all its digits are, but a page shows each used
-        // digit: every record of a parameter not read is marked.
-        if (n < 0 || n >= ReadIntoV3Below || ParameterBroughtInWindow(n))
-            continue;
-        if (const TParameterItem *item = flat->Parameters()->GetItemByPID(n); item && ParameterValueNotRead(*item))
+        // digit: every record of a parameter not read is marked. The records are the
+        // window's own: one the device does not hold is marked here too, when no answer of
+        // this window said so (the list knew it from an earlier window).
+        const TParameterItem *item = n >= 0 && n < ReadIntoV3Below ? flat->Parameters()->GetItemByPID(n) : nullptr;
+        if (item && ParameterNotHeld(*item))
+            record->SetValueNotHeld(true);
+        else if (item && ParameterValueNotRead(*item) && !ParameterBroughtInWindow(n))
             record->SetValueNotRead(true);
     }
     // The records that show a parameter again are numbered apart: they follow it here too.

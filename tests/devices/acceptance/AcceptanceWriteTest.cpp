@@ -4,6 +4,7 @@
 // other value as it was, units included.
 
 #include "AcceptanceFixture.h"
+#include "EchoV3PrgWForm.h"
 #include "ShownValues.h"
 
 #include <QComboBox>
@@ -252,8 +253,19 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
     const auto checkSent = [&](THARTGenericPrgWForm *w) {
         SCOPED_TRACE(Name(*sent.Device) + " after " + sent.Row->Page + " / " + sent.Row->Caption);
         const std::map<QString, TShownValue> after = ShownValuesByKey(w);
+        // A record of the window's own that shows a parameter again (an echo window's flow
+        // page) shows the sent value too.
+        const auto shownParameter = [w](int32_t aNumber) {
+            const auto *echo = dynamic_cast<const THARTOstEchoV3PrgWForm *>(w);
+            const int32_t repeated = echo ? echo->RepeatedParameter(aNumber) : -1;
+            return repeated >= 0 ? repeated : aNumber;
+        };
+        const int32_t sentNumber = sent.Before.at(sent.Key).ParamNumber;
+        const auto repeatsSent = [&](int32_t aNumber) {
+            return sentNumber >= 0 && aNumber != sentNumber && shownParameter(aNumber) == shownParameter(sentNumber);
+        };
         for (const auto &[k, v] : sent.Before) {
-            if (k == sent.Key || !after.count(k))
+            if (k == sent.Key || !after.count(k) || repeatsSent(v.ParamNumber))
                 continue;
             EXPECT_EQ(after.at(k).Text, v.Text) << v.Describe() << " -> " << after.at(k).Describe();
             EXPECT_EQ(after.at(k).Unit, v.Unit) << v.Describe() << " -> " << after.at(k).Describe();
