@@ -409,6 +409,26 @@ TEST_F(LabelsOfParametersNotHeld, TheFlowUnitsOfAnEchoWindowShowADash)
     Form.reset();
 }
 
+// The WMZ4xx keeps no parameters a read brings into its programming window, so nothing
+// gives its versions (P97, P98): after a whole read they say so, not an empty field.
+TEST_F(LabelsOfParametersNotHeld, TheVersionsOfAWindowWithoutThemShowNotHeld)
+{
+    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/wmz4xx.json")));
+    Create();
+    AddNetwork();
+    DetectAll(1);
+    ASSERT_FALSE(HasFatalFailure());
+    InPrgWindow<THARTOstGenericPrgWForm>(0, true, [&](THARTOstGenericPrgWForm *w) {
+        for (QWidget *version : {SoftwareVersion(w), HardwareVersion(w)}) {
+            ASSERT_NE(version, nullptr);
+            EXPECT_TRUE(ShowsNotHeld(version)) << version->objectName().toStdString() << " shows \""
+                                               << Shown(version).toStdString() << "\", enabled "
+                                               << version->isEnabled();
+        }
+    });
+    Form.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
