@@ -465,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},
                     TCutReadCase{"lng700.json", 3, 0, 10, 97, SoftwareVersion, false},
                     TCutReadCase{"nlxxx.json", 2, 0, 10, 98, HardwareVersion, false},
-                    TCutReadCase{"lng700.json", 3, 0, 10, 98, HardwareVersion, false, false}),
+                    TCutReadCase{"lng700.json", 3, 0, 10, 98, HardwareVersion, false, false},
+                    TCutReadCase{"lng700.json", 3, 2, 10, 98, HardwareVersion, false, false}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
         return QStringLiteral("%1_row%2_P%3")
