@@ -52,6 +52,7 @@ struct TCutReadCase
     int Parameter;       // left out by the cut read, shown by Control
     TControlOf Control;
     bool UserOver = true; // the user's value over it is tried (the clock's edits clamp each key)
+    bool Held = true;     // false: the device does not hold it, and a whole read shows that
 };
 
 void PrintTo(const TCutReadCase &aCase, std::ostream *aOut)
@@ -240,6 +241,9 @@ bool ShowsNotRead(const QWidget *aControl)
     return false;
 }
 
+// Not read and greyed: the device does not hold the parameter.
+bool ShowsNotHeld(const QWidget *aControl) { return ShowsNotRead(aControl) && !aControl->isEnabled(); }
+
 QString Shown(const QWidget *aControl)
 {
     if (const auto *combo = qobject_cast<const QComboBox *>(aControl))
@@ -311,7 +315,10 @@ TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
     InPrgWindow<THARTOstGenericPrgWForm>(row, true, [&](THARTOstGenericPrgWForm *w) { // the previous opening
         QWidget *control = c.Control(w);
         ASSERT_NE(control, nullptr);
-        EXPECT_FALSE(ShowsNotRead(control)) << Shown(control).toStdString();
+        if (c.Held)
+            EXPECT_FALSE(ShowsNotRead(control)) << Shown(control).toStdString();
+        else
+            EXPECT_TRUE(ShowsNotHeld(control)) << Shown(control).toStdString();
         software = w->DeviceInfoBox()->DeviceSW_Version();
         hardware = w->DeviceInfoBox()->DeviceHW_Version();
     });
@@ -344,7 +351,11 @@ TEST_P(FirstReadCutOnFamilyWindows, AControlTheReadLeftOutShowsNotRead)
         ASSERT_TRUE(Idle(60000));
         QCoreApplication::processEvents();
         EXPECT_FALSE(ParameterValueNotRead(*item));
-        EXPECT_FALSE(ShowsNotRead(control)) << Shown(control).toStdString();
+        EXPECT_EQ(ParameterNotHeld(*item), !c.Held);
+        if (c.Held)
+            EXPECT_FALSE(ShowsNotRead(control)) << Shown(control).toStdString();
+        else
+            EXPECT_TRUE(ShowsNotHeld(control)) << Shown(control).toStdString();
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
     Form.reset();
@@ -398,6 +409,26 @@ TEST_F(LabelsOfParametersNotHeld, TheFlowUnitsOfAnEchoWindowShowADash)
     Form.reset();
 }
 
+// The WMZ4xx keeps no parameters a read brings into its programming window, so nothing
+// gives its versions (P97, P98): after a whole read they say so, not an empty field.
+TEST_F(LabelsOfParametersNotHeld, TheVersionsOfAWindowWithoutThemShowNotHeld)
+{
+    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/wmz4xx.json")));
+    Create();
+    AddNetwork();
+    DetectAll(1);
+    ASSERT_FALSE(HasFatalFailure());
+    InPrgWindow<THARTOstGenericPrgWForm>(0, true, [&](THARTOstGenericPrgWForm *w) {
+        for (QWidget *version : {SoftwareVersion(w), HardwareVersion(w)}) {
+            ASSERT_NE(version, nullptr);
+            EXPECT_TRUE(ShowsNotHeld(version)) << version->objectName().toStdString() << " shows \""
+                                               << Shown(version).toStdString() << "\", enabled "
+                                               << version->isEnabled();
+        }
+    });
+    Form.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},
@@ -417,6 +448,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Unit labels show the unit parameter's state, not a default unit.
                     TCutReadCase{"hr200.json", 2, 1, 10, 10, HR200Unit4mA, false},
                     TCutReadCase{"lng700.json", 3, 2, 2, 2, OstUnit4mA, false},
+                    // TT-701 holds no P2: its unit labels say so as any control of a parameter not held.
+                    TCutReadCase{"lng700.json", 3, 0, 2, 2, OstUnit4mA, false, false},
                     TCutReadCase{"wvxxxx.json", 3, 2, 2, 2, WVQ600PressureUnit, false},
                     TCutReadCase{"k700.json", 3, 0, 0, 0, K700Unit4mA, false},
                     TCutReadCase{"kx800.json", 4, 2, 0, 1, Kx800Unit4mA, false},
@@ -431,7 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutReadCase{"wvxxxx.json", 3, 1, 8, 8, WVFixCurrent, false},
                     TCutReadCase{"wvxxxx.json", 3, 1, 10, 12, WVGeneratorMode, false},
                     TCutReadCase{"lng700.json", 3, 0, 10, 97, SoftwareVersion, false},
-                    TCutReadCase{"nlxxx.json", 2, 0, 10, 98, HardwareVersion, false}),
+                    TCutReadCase{"nlxxx.json", 2, 0, 10, 98, HardwareVersion, false},
+                    TCutReadCase{"lng700.json", 3, 0, 10, 98, HardwareVersion, false, false},
+                    TCutReadCase{"lng700.json", 3, 2, 10, 98, HardwareVersion, false, false}),
     [](const testing::TestParamInfo<TCutReadCase> &aInfo) {
         const QString name = QString::fromLatin1(aInfo.param.File);
         return QStringLiteral("%1_row%2_P%3")

@@ -1,7 +1,9 @@
 #include "HARTOstWMZ4xxWindows.h"
 
+#include "DevIdentFrames.h"
 #include "Format.h"
 #include "HARTOstWMZ4xx.h"
+#include "PageControls.h"
 #include "ShownValue.h"
 
 #include <QLabel>
@@ -23,6 +25,11 @@ void THARTOstWMZ4xxPrgWForm::Init()
     SetProfileModeOn(false);
     SetBasicAdvancedMode(false);
     SelectTreeItem(0);
+    // The family keeps no parameter list: no read brings the versions (P97, P98) into this
+    // window, so they say the device does not have them rather than stay empty.
+    for (const char *version : {"DeviceSWFWVer_StaticText", "DeviceHWVer_StaticText"})
+        if (auto *label = DeviceInfoBox()->findChild<QLabel *>(QLatin1String(version)))
+            pagecontrols::ShowNotHeld(label);
     ClearDevSettingsChanged();
 }
 
