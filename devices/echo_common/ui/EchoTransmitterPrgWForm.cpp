@@ -450,7 +450,10 @@ void THARTOstEchoTransmitterPrgWForm::BuildSimulationGroup(const QStringList &aM
         },
         [this] {
             THART_OstEchoTransmitter *e = EchoEngine();
-            return e && e->PrepareReadSimulationParameters();
+            if (!e || !e->PrepareReadSimulationParameters())
+                return false;
+            MarkSimulationParametersForRead();
+            return true;
         },
         [this](TSystemStatus aState) { StartDeviceBatch(aState); },
     });
@@ -672,6 +675,7 @@ void THARTOstEchoTransmitterPrgWForm::BeforeFirstSettingsRead()
     THARTOstEchoV3PrgWForm::BeforeFirstSettingsRead();
     if (THART_OstEchoTransmitter *e = EchoEngine(); e && !FSimGroup->isHidden())
         e->CheckOnSimulationParameters();
+    MarkSimulationParametersForRead();
 }
 
 void THARTOstEchoTransmitterPrgWForm::BeforeParamsReadBatchStart()
@@ -679,6 +683,21 @@ void THARTOstEchoTransmitterPrgWForm::BeforeParamsReadBatchStart()
     THARTOstEchoV3PrgWForm::BeforeParamsReadBatchStart();
     if (THART_OstEchoTransmitter *e = EchoEngine(); e && !FSimGroup->isHidden())
         e->CheckOnSimulationParameters();
+    MarkSimulationParametersForRead();
+}
+
+void THARTOstEchoTransmitterPrgWForm::MarkSimulationParametersForRead()
+{
+    THART_OstEchoTransmitter *e = EchoEngine();
+    TParameterHolder *holder = ParameterHolder();
+    if (!e || !holder)
+        return;
+    // The list's selection for a read leaves them out (they are not ordinary parameters):
+    // marked like the rest, a read that ends before them shows them not read rather than
+    // what an earlier opening read.
+    for (int p = 84; p <= 88; ++p)
+        if (TParameterItem *item = holder->Parameters()->GetItemByPID(p); item && item->Used() && e->GetParam(p).Checked)
+            item->SetCheckedForDownloadUpload(true);
 }
 
 void THARTOstEchoTransmitterPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,

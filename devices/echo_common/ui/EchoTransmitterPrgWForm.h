@@ -172,6 +172,9 @@ protected:
     void BindTankAndTableFrames(TDevTankSiloFrame *aTank, TVMT_OnOffWitRPanelListWTP_FrameV3 *aOCT,
                                 bool aCalcModeFixed);
     void RefreshSimulationFieldsFromDevice();
+    // The list's items of the simulation parameters the engine's next read takes are marked
+    // for it, so that what the read brings of them and what it leaves out count as for the rest.
+    void MarkSimulationParametersForRead();
     // The echo page's reset request.
     virtual void EchoFrameResetRequested() { ResetThresholdSettingsGombClick(); }
 

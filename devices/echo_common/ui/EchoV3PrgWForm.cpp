@@ -23,6 +23,7 @@
 
 #include <QShortcut>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -278,6 +279,12 @@ int32_t THARTOstEchoV3PrgWForm::RepeatedParameter(int32_t aRecord) const
         if (r.Record == aRecord)
             return r.Parameter;
     return -1;
+}
+
+bool THARTOstEchoV3PrgWForm::RepeatsValue(int32_t aRecord) const
+{
+    return std::any_of(FRepeats.begin(), FRepeats.end(),
+                       [aRecord](const TRepeat &r) { return r.Record == aRecord && r.WithValue; });
 }
 
 void THARTOstEchoV3PrgWForm::CopyIntoRepeats(const TParameterItem &aItem)

@@ -48,6 +48,8 @@ public:
     // The parameter a record shows again on another page (RepeatParameter); -1 for a
     // record of its own.
     int32_t RepeatedParameter(int32_t aRecord) const;
+    // Whether such a record shows the parameter's value too, not only its state.
+    bool RepeatsValue(int32_t aRecord) const;
     // The firmware version in hundredths from the main software version (the V3
     // definition binds it to item 396 with selector 2).
     bool ParameterHolderV3Parameters130MySpecValueConvertFunction(TBaseParamItem *aItem, TBaseParamItem *aDepItem,

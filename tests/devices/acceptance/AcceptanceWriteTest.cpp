@@ -4,8 +4,10 @@
 // other value as it was, units included.
 
 #include "AcceptanceFixture.h"
-#include "EchoV3PrgWForm.h"
 #include "ShownValues.h"
+
+#include "CompPHSettings.h"
+#include "EchoV3PrgWForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -227,6 +229,33 @@ std::multiset<std::string> Writes(const std::vector<TReceivedRequest> &aRequests
     return writes;
 }
 
+// The parameter, and the digit of it, whose value a value control shows: its bound
+// item's; a record of the window's own that shows a device parameter's value again (the
+// echo windows' flow page) stands for that parameter. Number -1: none known.
+struct TShownParameter
+{
+    int32_t Number = -1;
+    int Digit = -1;
+    bool operator==(const TShownParameter &aOther) const
+    {
+        return Number == aOther.Number && Digit == aOther.Digit;
+    }
+};
+TShownParameter ShownParameterOf(THARTGenericPrgWForm *aWindow, const TShownValue &aValue)
+{
+    TShownParameter p;
+    auto *row = qobject_cast<TMyBaseControlWithPHForDTM *>(aValue.Control->parentWidget());
+    if (!row || aValue.ParamNumber < 0)
+        return p;
+    p.Number = aValue.ParamNumber;
+    if (p.Number > 255) {
+        auto *echo = dynamic_cast<THARTOstEchoV3PrgWForm *>(aWindow);
+        p.Number = echo && echo->RepeatsValue(p.Number) ? echo->RepeatedParameter(p.Number) : -1;
+    }
+    p.Digit = int(row->CPHSettings()->ParameterDigit());
+    return p;
+}
+
 } // namespace acceptancewritetest
 
 // Each row in turn: the window opened, the value changed and sent; the next opening of
@@ -253,24 +282,21 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
     const auto checkSent = [&](THARTGenericPrgWForm *w) {
         SCOPED_TRACE(Name(*sent.Device) + " after " + sent.Row->Page + " / " + sent.Row->Caption);
         const std::map<QString, TShownValue> after = ShownValuesByKey(w);
-        // A record of the window's own that shows a parameter again (an echo window's flow
-        // page) shows the sent value too.
-        const auto shownParameter = [w](int32_t aNumber) {
-            const auto *echo = dynamic_cast<const THARTOstEchoV3PrgWForm *>(w);
-            const int32_t repeated = echo ? echo->RepeatedParameter(aNumber) : -1;
-            return repeated >= 0 ? repeated : aNumber;
-        };
-        const int32_t sentNumber = sent.Before.at(sent.Key).ParamNumber;
-        const auto repeatsSent = [&](int32_t aNumber) {
-            return sentNumber >= 0 && aNumber != sentNumber && shownParameter(aNumber) == shownParameter(sentNumber);
-        };
+        ASSERT_TRUE(after.count(sent.Key));
+        // A control that shows the sent parameter's value again shows the sent value.
+        const TShownParameter sentParameter = ShownParameterOf(w, after.at(sent.Key));
         for (const auto &[k, v] : sent.Before) {
-            if (k == sent.Key || !after.count(k) || repeatsSent(v.ParamNumber))
+            if (k == sent.Key || !after.count(k))
                 continue;
+            if (sentParameter.Number >= 0 && ShownParameterOf(w, after.at(k)) == sentParameter) {
+                EXPECT_TRUE(after.at(k).Text.startsWith(QLatin1String(sent.Row->NewValue)))
+                    << "shows the sent parameter too: " << v.Describe() << " -> " << after.at(k).Describe();
+                EXPECT_EQ(after.at(k).Unit, v.Unit) << v.Describe() << " -> " << after.at(k).Describe();
+                continue;
+            }
             EXPECT_EQ(after.at(k).Text, v.Text) << v.Describe() << " -> " << after.at(k).Describe();
             EXPECT_EQ(after.at(k).Unit, v.Unit) << v.Describe() << " -> " << after.at(k).Describe();
         }
-        ASSERT_TRUE(after.count(sent.Key));
         EXPECT_TRUE(after.at(sent.Key).Text.startsWith(QLatin1String(sent.Row->NewValue))) << after.at(sent.Key).Describe();
         EXPECT_EQ(after.at(sent.Key).Unit, sent.Before.at(sent.Key).Unit) << after.at(sent.Key).Describe();
         sent = {};

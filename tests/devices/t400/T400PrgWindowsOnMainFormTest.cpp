@@ -20,9 +20,11 @@
 #include "HARTOstT400.h"
 #include "HartSimT400.h"
 #include "DevIdentFrames.h"
+#include "LoggerFrames.h"
 #include "MyBaseControlForDTM.h"
 #include "MyEMHCheckBox.h"
 #include "MyPHSpinEdit.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterHolderV3.h"
 #include "RealParamItems.h"
@@ -31,7 +33,9 @@
 #include "T400Windows.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -341,6 +345,35 @@ static void ExpectTypingTheValueUnderneathIsAnEdit(THARTOstT400PrgWForm *w)
     ADD_FAILURE() << "no row to type into shows \"-\"";
 }
 
+// The simulation group's controls that show a parameter (the mode, the values, their units).
+static QList<QWidget *> SimulationControls(THARTOstT400PrgWForm *w)
+{
+    QList<QWidget *> controls;
+    auto *frame = w->findChild<TSzimulaciosSettingsFrame *>();
+    EXPECT_NE(frame, nullptr);
+    if (frame)
+        for (QWidget *control : frame->findChildren<QWidget *>())
+            if (pagecontrols::ShownParameter(control) >= 0)
+                controls << control;
+    EXPECT_EQ(controls.size(), 7);
+    return controls;
+}
+
+// Those of them that show a value, by name: a line chosen, a text other than "-".
+static QStringList SimulationControlsShowingAValue(THARTOstT400PrgWForm *w)
+{
+    QStringList showing;
+    for (QWidget *control : SimulationControls(w)) {
+        const auto *list = qobject_cast<QComboBox *>(control);
+        const auto *edit = qobject_cast<QLineEdit *>(control);
+        const auto *label = qobject_cast<QLabel *>(control);
+        const QString text = (edit ? edit->text() : label ? label->text() : QString()).trimmed();
+        if (list ? list->currentIndex() >= 0 : !text.isEmpty() && text != QLatin1String("-"))
+            showing << control->objectName() + QStringLiteral(" \"") + (list ? list->currentText() : text) + '"';
+    }
+    return showing;
+}
+
 TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringAsNotRead)
 {
     OpenIdentified();
@@ -373,6 +406,8 @@ TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringA
         EXPECT_FALSE(w->ParameterHolder()->Parameters()->GetItemByPID(38)->Checked());
         EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), QString());
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QString());
+        // Nor does the Special page's simulation group (P84..P88, the units of P86 and P87).
+        EXPECT_EQ(SimulationControlsShowingAValue(w), QStringList());
         ExpectTypingTheValueUnderneathIsAnEdit(w);
 
         Sim.SetFaultScript({});
@@ -385,6 +420,7 @@ TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringA
             EXPECT_NE(box->checkState(), Qt::PartiallyChecked) << box->objectName().toStdString();
         EXPECT_EQ(w->DeviceInfoBox()->DeviceHW_Version(), hardware);
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), software);
+        EXPECT_EQ(SimulationControlsShowingAValue(w).size(), SimulationControls(w).size());
     });
     EXPECT_TRUE(Dialogs.AllAnsweredAsScripted());
 }
