@@ -877,6 +877,12 @@ void THARTOstGenericPrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_
         FDeviceInfoBox->SetDeviceHW_Version(text);
 }
 
+void THARTOstGenericPrgWForm::SetSoftwareVersionParameter(int32_t aParameter)
+{
+    pagecontrols::ShowsParameter(FDeviceInfoBox->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText")),
+                                 aParameter);
+}
+
 void THARTOstGenericPrgWForm::DoDeviceChangedPrgWF(QObject *Sender, uint8_t ChangedDeviceIndex,
                                                    TSystemStatus SystemState, TRetryErrorMode &RetryReSendMode)
 {

@@ -132,6 +132,9 @@ protected:
     virtual void BeforeParamsReadBatchStart() {}
     virtual void BeforeDownloadDeviceSettings() {}
     virtual void UpdateFieldsFromParameter(int aIndex, const THART_OstGenericParamItem &aRecord);
+    // The parameter the software version is built from, where a family builds it from
+    // another than P97: its read and held state decide what the label shows.
+    void SetSoftwareVersionParameter(int32_t aParameter);
     virtual void UpdateDevIDEditState(bool aEnabled);
     virtual void HwCodeParameterChanged(TParameterItem *) {}
     // Whether the hardware code parameter holds what the device gave (a reply brought it

@@ -147,5 +147,6 @@ void TDevTankSiloFrame::UpdateTankPicture()
 
 void TDevTankSiloFrame::VMTOnStateCheckBoxClick()
 {
-    FMsgGroup->setVisible(FVMTOn->isChecked() && FMsgLabelVisible);
+    // A box partly checked shows a VMT mode not read: no mode to warn of.
+    FMsgGroup->setVisible(FVMTOn->checkState() == Qt::Checked && FMsgLabelVisible);
 }

@@ -429,6 +429,45 @@ TEST_F(LabelsOfParametersNotHeld, TheVersionsOfAWindowWithoutThemShowNotHeld)
     Form.reset();
 }
 
+// Families that build their software version from other parameters than P97 (the echo
+// families from P96 and P95, the NOU700 from P96, the QL/LL from P14) show it after a whole
+// read, also where the device holds no P97.
+struct TSoftwareVersionCase
+{
+    const char *File; // in tools/hartsim/examples
+    int Devices;
+    int Row;
+};
+
+void PrintTo(const TSoftwareVersionCase &aCase, std::ostream *aOut) { *aOut << aCase.File << " row " << aCase.Row; }
+
+struct SoftwareVersionOfFamily : mainformsim::TMainFormOnSimRows, testing::WithParamInterface<TSoftwareVersionCase>
+{
+};
+
+TEST_P(SoftwareVersionOfFamily, ShowsWhatTheDeviceGaveAfterAWholeRead)
+{
+    const TSoftwareVersionCase &c = GetParam();
+    StartWithDevicesFound(QStringLiteral(HARTSIM_EXAMPLES_DIR "/") + QLatin1String(c.File), c.Devices);
+    ASSERT_FALSE(HasFatalFailure());
+    InPrgWindow<THARTOstGenericPrgWForm>(c.Row, true, [&](THARTOstGenericPrgWForm *w) {
+        QWidget *version = SoftwareVersion(w);
+        ASSERT_NE(version, nullptr);
+        EXPECT_FALSE(Shown(version).isEmpty() || ShowsNotRead(version) || ShowsNotHeld(version))
+            << "shows \"" << Shown(version).toStdString() << "\", enabled " << version->isEnabled();
+        EXPECT_EQ(Shown(version), w->DeviceInfoBox()->DeviceSW_Version());
+    });
+    Form.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SoftwareVersionOfFamily,
+                         testing::Values(TSoftwareVersionCase{"kmq700.json", 1, 0}, TSoftwareVersionCase{"t400.json", 4, 0},
+                                         TSoftwareVersionCase{"k700.json", 3, 0}, TSoftwareVersionCase{"nou700.json", 1, 0},
+                                         TSoftwareVersionCase{"ql_ll.json", 2, 0}),
+                         [](const testing::TestParamInfo<TSoftwareVersionCase> &aInfo) {
+                             return QString::fromLatin1(aInfo.param.File).section(QLatin1Char('.'), 0, 0).toStdString();
+                         });
+
 INSTANTIATE_TEST_SUITE_P(
     Families, FirstReadCutOnFamilyWindows,
     testing::Values(TCutReadCase{"ql_ll.json", 2, 0, 10, 12, OstErrorIndication},

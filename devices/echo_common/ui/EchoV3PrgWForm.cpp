@@ -54,6 +54,8 @@ THARTOstEchoV3PrgWForm::~THARTOstEchoV3PrgWForm()
 
 void THARTOstEchoV3PrgWForm::Init()
 {
+    // The version is built from the main firmware (P96) and the co-processor's (P95).
+    SetSoftwareVersionParameter(96);
     FMakerUnits = NewObject<TOstDefHMSUnitCodeTableOneDevice>(this);
     const TMakerUnits units = MakerUnits();
     echoprg::FillMakerUnitTable(*FMakerUnits, units.Caption, units.TypeID, units.OptionalName);

@@ -37,6 +37,8 @@
 THARTOstKR700PrgWForm::THARTOstKR700PrgWForm(THART_Generic *AOwner, TParameterHolder *aParameterHolder)
     : THARTOstGenericPrgWForm(AOwner, aParameterHolder)
 {
+    // The family's version is its firmware code (P96) with the co-processor's (P95).
+    SetSoftwareVersionParameter(96);
 }
 
 THARTOstKR700PrgWForm::~THARTOstKR700PrgWForm()

@@ -17,6 +17,7 @@ THARTOstNOU700PrgWForm::THARTOstNOU700PrgWForm(THART_Generic *AOwner, TParameter
                             new TOutputsFrame_NOU700, CreateDeviceFrame<TMeasureOptimalizeFrame_NOU700>())
 {
     setWindowTitle(QStringLiteral("Ostrand NOU700 -  HALVERIN"));
+    SetSoftwareVersionParameter(nou700::PSoftwareVersion);
 }
 
 TMeasureConfigFrame_NOU700 *THARTOstNOU700PrgWForm::NOU700ConfigFrm() const

@@ -56,6 +56,7 @@ THARTOstQL_LLPrgWForm::THARTOstQL_LLPrgWForm(THART_Generic *AOwner, TParameterHo
 {
     const bool ql = aFamily == TQL_LLFamily::QL_QF;
     setObjectName(ql ? QStringLiteral("HARTOstQL_QFPrgWForm") : QStringLiteral("HARTOstLL_LFPrgWForm"));
+    SetSoftwareVersionParameter(ql_ll::PSoftwareVersion);
     setWindowTitle(ql ? QStringLiteral("Ostrand QL / QF - CORVELLA Q") : QStringLiteral("Ostrand LL /LF - Calovent"));
     FOperatingMode = new TStringHolder(this);
     if (ql) {

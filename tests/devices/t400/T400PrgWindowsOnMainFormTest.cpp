@@ -408,6 +408,10 @@ TEST_F(T400PrgWindowsOnMainForm, AFirstReadCutInTheMiddleShowsWhatItDidNotBringA
         EXPECT_EQ(w->DeviceInfoBox()->DeviceSW_Version(), QString());
         // Nor does the Special page's simulation group (P84..P88, the units of P86 and P87).
         EXPECT_EQ(SimulationControlsShowingAValue(w), QStringList());
+        // A VMT mode not read warns of nothing on the tank page.
+        const auto *vmtWarning = w->TankSiloFrm()->findChild<QWidget *>(QStringLiteral("Top0MsgGroupBox"));
+        ASSERT_NE(vmtWarning, nullptr);
+        EXPECT_FALSE(vmtWarning->isVisibleTo(w->TankSiloFrm()));
         ExpectTypingTheValueUnderneathIsAnEdit(w);
 
         Sim.SetFaultScript({});
