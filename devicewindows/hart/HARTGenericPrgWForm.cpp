@@ -172,11 +172,6 @@ namespace {
 constexpr QSize PageSurroundings{240, 150};
 } // namespace
 
-QScrollArea *THARTGenericPrgWForm::NewPageScrollArea(QWidget *aPage)
-{
-    return new TScreenFitScrollArea(aPage, PageSurroundings);
-}
-
 QWidget *THARTGenericPrgWForm::AddPage(QStackedWidget *aControl, const QString &aCaption, const QString &aHint)
 {
     auto *page = new QWidget;

@@ -255,11 +255,6 @@ protected:
     // Adds a page to a page control with its caption (and hint).
     QWidget *AddPage(QStackedWidget *aControl, const QString &aCaption, const QString &aHint = QString());
 
-public:
-    // The scroll area a page's content goes in, on aPage: the window opens with the page
-    // whole where the screen has room, and the page scrolls only where it has not.
-    static QScrollArea *NewPageScrollArea(QWidget *aPage);
-
 protected:
     // The window at least aHeight tall with its frame where the screen has room for that;
     // where not, as tall as the screen allows, its pages scrolling.

@@ -33,7 +33,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <algorithm>
 #include <cmath>
@@ -99,9 +98,7 @@ QWidget *ScrollPage(QWidget *aPage)
     auto *layout = new QVBoxLayout(aPage);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *inner = new QWidget;
-    QScrollArea *scroll = THARTGenericPrgWForm::NewPageScrollArea(aPage);
-    scroll->setWidget(inner);
-    layout->addWidget(scroll);
+    layout->addWidget(inner);
     auto *innerLayout = new QVBoxLayout(inner);
     innerLayout->setContentsMargins(0, 0, 0, 0);
     return inner;

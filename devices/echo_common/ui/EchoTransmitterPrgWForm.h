@@ -65,7 +65,8 @@ QPushButton *NewButton(QWidget *aParent, const QString &aCaption, const QString 
 // A group of rows; every row is also appended to aAll.
 QWidget *AddRows(QWidget *aParent, const QString &aGroup, const std::vector<TProfileRow> &aRows,
                  QList<QWidget *> &aAll);
-// The scrolling inner widget of a page; Finish closes it with a stretch.
+// The inner widget of a page, which scrolls with the window's pages; Finish closes it
+// with a stretch.
 QWidget *ScrollPage(QWidget *aPage);
 void Finish(QWidget *aInner);
 

@@ -16,7 +16,6 @@
 
 #include <QFormLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -39,15 +38,12 @@ constexpr uint16_t ParRelayDelay = 16;
 constexpr uint16_t ParDamping = 20;
 constexpr uint16_t ParPressureCorrection = 22;
 constexpr uint16_t ParSalinityCorrection = 23;
-// A frame on a page of its own, scrolled when the window is small.
+// A frame on a page of its own, scrolled with the window's pages when the window is small.
 void PutOnPage(QWidget *aPage, QWidget *aFrame)
 {
     auto *layout = new QVBoxLayout(aPage);
     layout->setContentsMargins(0, 0, 0, 0);
-    QScrollArea *scroll = THARTGenericPrgWForm::NewPageScrollArea(aPage);
-    aFrame->setParent(scroll);
-    scroll->setWidget(aFrame);
-    layout->addWidget(scroll);
+    layout->addWidget(aFrame);
 }
 
 } // namespace

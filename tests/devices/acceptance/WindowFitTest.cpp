@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleOptionButton>
@@ -57,6 +58,25 @@ struct TOpenCut
 constexpr TOpenCut OpenCuts[] = {
 };
 std::string CurrentFile;
+
+// Scroll bars known to lie out of sight and still open: the advanced view's Parameters
+// list of the echo windows on a 1024x768 screen, which the pages' sideways scrolling
+// (for the widest page) makes wider than the window.
+constexpr TOpenCut OpenBars[] = {
+    {"k700.json", "", "QTreeWidget"},
+    {"kmq700.json", "", "QTreeWidget"},
+    {"kx700pro.json", "", "QTreeWidget"},
+    {"t400.json", "", "QTreeWidget"},
+};
+
+template <size_t N>
+bool IsOpen(const TOpenCut (&aList)[N], const QString &aWindow, const QString &aWidget)
+{
+    for (const TOpenCut &c : aList)
+        if (CurrentFile == c.File && aWindow.contains(QLatin1String(c.Window)) && aWidget.contains(QLatin1String(c.Widget)))
+            return true;
+    return false;
+}
 
 bool IsOpenCut(const QString &aWindow, const QString &aWidget)
 {
@@ -192,6 +212,22 @@ QString CutText(QWidget *aWidget)
     return {};
 }
 
+// A scroll bar the user sees whole: inside the window and inside the viewport of every
+// scroll area it lies in (a bar in a scrolled content is reached only by scrolling).
+bool BarInSight(const QScrollBar *aBar, const QWidget *aWindow)
+{
+    QRect r = aBar->rect();
+    for (const QWidget *w = aBar; w != aWindow && w->parentWidget(); w = w->parentWidget()) {
+        r.translate(w->pos());
+        const QWidget *parent = w->parentWidget();
+        const auto *area = parent->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(parent->parentWidget())
+                                                  : nullptr;
+        if (area && area->viewport() == parent && !parent->rect().contains(r))
+            return false;
+    }
+    return aWindow->rect().contains(r);
+}
+
 // The window on a 1280x900 screen: frame (title bar included) inside the screen as it
 // opened, no window manager moving it; every label, button and
 // group inside its parents with its text whole (in a scroll area's content too: scrolling
@@ -210,6 +246,13 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
     for (QWidget *w : widgets) {
         if (!w->isVisible() || w->isWindow() || w->window() != aWindow)
             continue;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            for (const QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                EXPECT_TRUE(!bar->isVisible() || BarInSight(bar, aWindow)
+                            || (Screen.width() < 1280 && IsOpen(OpenBars, aWhat, Describe(w))))
+                    << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
+                    << " scroll bar out of sight: " << Describe(w).toStdString();
+        }
         const QWidget *root = nullptr;
         const TPlace place = PlaceOf(w, aWindow, &root);
         if (place == TPlace::Compound)
