@@ -1238,9 +1238,13 @@ void THARTGenericPrgWForm::StartUploadBatch()
 void THARTGenericPrgWForm::SendClick()
 {
     // The field the user is typing in may still hold the focus (a shortcut): its text is
-    // taken first, and a refused one stops the Send with the field telling why.
-    if (!TakeTypedPHValues(this))
+    // taken first. A field that holds a text its parameter does not take stops the Send:
+    // nothing is written until it is mended.
+    QWidget *refused = nullptr;
+    if (!TakeTypedPHValues(this, &refused)) {
+        TellTypedValueRefused(refused);
         return;
+    }
     if (!IsAnyDevSettingsGroupChanged()) {
         FSendGomb->setEnabled(false);
         return;
@@ -1249,6 +1253,27 @@ void THARTGenericPrgWForm::SendClick()
         StartUploadBatch();
     else
         FIdentKeeper.RestoreUnconfirmed();
+}
+
+void THARTGenericPrgWForm::TellTypedValueRefused(QWidget *aField)
+{
+    auto *control = dynamic_cast<IParamHolderComponentRW *>(aField);
+    const QString why = control ? control->RefusedValueText() : QString();
+    if (control)
+        control->SetRefusalTold();
+    // Its page, when the view shown offers it, and the field with the focus.
+    for (QWidget *page = aField; page && page != this; page = page->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+        if (!stack || PageTag(page) <= 0)
+            continue;
+        if (stack->isVisible() && TreeItemAt(PageTag(page)))
+            SelectTreeItem(PageTag(page));
+        break;
+    }
+    DialogService().MessageDlg(tr("Nothing was sent.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                               mtError, TMsgDlgButtons{mbOK});
+    if (aField && aField->isVisible() && aField->isEnabled())
+        aField->setFocus(Qt::OtherFocusReason);
 }
 
 // ============================================================ replies and batch events

@@ -357,6 +357,9 @@ private:
     void SendClick();
     // Refuses a value outside the edit's limits with the edit's limit text.
     bool EditValueAccepted(TMySpinEdit *aEdit);
+    // A Send refused for a value the field aField does not take: the user is told which
+    // field and what it takes, and the field is shown with the focus.
+    void TellTypedValueRefused(QWidget *aField);
     // An empty tag is refused with a message.
     bool TagAccepted();
     // The range and damping writes are enabled only for values read from the device
