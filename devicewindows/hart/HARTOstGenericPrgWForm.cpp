@@ -609,7 +609,10 @@ bool THARTOstGenericPrgWForm::CheckVMTTableBeforeSend()
     int32_t row = -1;
     if (CheckVMTTableOfFrame(code, row))
         return true;
-    ShowVMTCheckFault(code, row, [this](int32_t aRow) { SelectVMTRow(aRow); });
+    const QString pointFault = FVMTFrame      ? FVMTFrame->VMTPointFaultText(row)
+                               : FOldVMTFrame ? FOldVMTFrame->VMTPointFaultText(row)
+                                              : QString();
+    ShowVMTCheckFault(code, row, [this](int32_t aRow) { SelectVMTRow(aRow); }, pointFault);
     return false;
 }
 

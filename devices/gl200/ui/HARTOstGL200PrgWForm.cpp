@@ -372,7 +372,10 @@ void THARTOstGL200PrgWForm::BindFrames()
     FOutputsFrm->SetOnChangeParamValue(edited);
     FMeasureOptimalizeFrm->SetOnChangeParamValue(edited);
     FVMTFrm->SetOnChangeParamValue(edited);
-    FMeasureConfigFrm->OnTankHeightChanged = [this](QObject *, float) { Apply20mALimit(); };
+    FMeasureConfigFrm->OnTankHeightChanged = [this](QObject *, float) {
+        Apply20mALimit();
+        ApplyVMTPointLimits();
+    };
     FOutputsFrm->OnCurrentGenMode = [this](QObject *, int32_t aMode) { OutputModeChanged(aMode); };
     FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool) { CalcSystemChanged(); });
     FApplicationFrm->SetOnChangeEngineeringUnit(
@@ -471,6 +474,23 @@ void THARTOstGL200PrgWForm::Apply20mALimit()
     if ((mode == 3 || mode == 4) && table && !table->TableIsEmpty())
         limit = std::max(limit, table->GetLastItem()->OutputValue());
     FOutputsFrm->SetOutputMAxValueFor20mA(limit);
+}
+
+// A point's input is a level: from the tank's bottom up to its height, which is all the
+// device measures. Until a tank height is known (0) the largest one the device takes
+// bounds it. The limits go with the table shown, so a table the user sends with the
+// settings is checked against the tank height sent with it.
+void THARTOstGL200PrgWForm::ApplyVMTPointLimits()
+{
+    TVMTPointLimits limits;
+    limits.InputMin = 0;
+    const float height = FMeasureConfigFrm->GetTankHeight();
+    const TParameterItem *p = Item(gl200::PTankHeight);
+    if (height > 0)
+        limits.InputMax = height;
+    else if (p && p->MaxValueCheck() && p->MaxValue() > 0)
+        limits.InputMax = p->MaxValue();
+    FVMTFrm->SetVMTPointLimits(limits);
 }
 
 // ============================================================ reads
@@ -575,6 +595,7 @@ void THARTOstGL200PrgWForm::UpdateProfileFields()
     if (engine)
         FVMTFrm->SetOutputDim(engine->GetVolumeUnit());
     Apply20mALimit();
+    ApplyVMTPointLimits();
 }
 
 // ============================================================ frame rules
@@ -717,7 +738,8 @@ bool THARTOstGL200PrgWForm::CheckVMTWithMessage()
     int32_t row = -1;
     if (FVMTFrm->CheckVMTTable(code, row))
         return true;
-    ShowVMTCheckFault(code, row, [this](int32_t aRow) { FVMTFrm->SelectVMTItem(aRow); });
+    ShowVMTCheckFault(code, row, [this](int32_t aRow) { FVMTFrm->SelectVMTItem(aRow); },
+                      FVMTFrm->VMTPointFaultText(row));
     return false;
 }
 
