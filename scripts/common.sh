@@ -3,7 +3,7 @@
 
 VERIMO_PACKAGES=(
   cmake ninja-build ccache g++ pkg-config mold
-  qt6-base-dev qt6-serialport-dev qt6-connectivity-dev qt6-svg-dev qt6-l10n-tools qt6-tools-dev-tools
+  qt6-base-dev qt6-base-private-dev qt6-serialport-dev qt6-connectivity-dev qt6-svg-dev qt6-l10n-tools qt6-tools-dev-tools
   libqcustomplot-dev libpugixml-dev libftdi1-dev libudev-dev zlib1g-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libmodbus-dev
   xvfb xauth libxml2-utils unrtf

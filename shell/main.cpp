@@ -7,6 +7,7 @@
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "Verimo2MainForm.h"
+#include "WheelFocusRule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Verimo"));
     QApplication::setApplicationName(QStringLiteral("Verimo"));
     QApplication::setApplicationVersion(GetAppFileVersionStr());
+    InstallWheelFocusRule();
 
     SelectSettingsFileName(OldSettingsFileName, QCoreApplication::applicationDirPath(),
                            QDir(TSettingsStore::StorageRoot()).filePath(PerUserSettingsFolderName), GetMacAddressList());

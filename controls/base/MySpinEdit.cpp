@@ -1,5 +1,6 @@
 #include "MySpinEdit.h"
 #include "MySpinEditHeldValue.h"
+#include "WheelFocusRule.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ QRect SpinEditRectLTRB(int left, int top, int right, int bottom)
 
 TMyBaseSpinEdit::TMyBaseSpinEdit(QWidget *parent) : TMyCustomMaskEditEx(parent)
 {
+    SetStepsByWheel(this);
     RecreateButton();
     FontChanged();
 }

@@ -1,4 +1,5 @@
 #include "ModalDialogHelper.h"
+#include "WheelFocusRule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("VerimoTest"));
     QApplication::setApplicationName(QStringLiteral("VerimoTest"));
     testutil::InstallUnexpectedModalGuard();
+    // The fields follow the program's wheel rule.
+    InstallWheelFocusRule();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

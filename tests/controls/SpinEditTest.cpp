@@ -21,6 +21,17 @@ std::unique_ptr<TMySpinEdit> FloatEdit()
     return edit;
 }
 
+// The wheel steps a field that has the keyboard focus (the wheel rule of every window).
+void ShowFocused(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->hasFocus());
+}
+
 void Wheel(QWidget *w, int delta)
 {
     QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -415,6 +426,7 @@ TEST(MySpinEdit, ProgramValuesArrowsAndWheelStayWithinTheLimits)
     EXPECT_EQ(edit.text(), QStringLiteral("300"));
     edit.setText(QStringLiteral("800"));
     EXPECT_EQ(edit.text(), QStringLiteral("800"));
+    ShowFocused(&edit);
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_EQ(edit.Value(), 801);
     edit.SetValue(2000);
@@ -434,6 +446,7 @@ TEST(MySpinEdit, ArrowKeysWheelAndButtonsStep)
         TMySpinEdit edit;
         edit.SetButtonKind(kind);
         edit.resize(80, 24);
+        ShowFocused(&edit);
         QStringList clicks;
         edit.SetOnTopClick([&clicks](QObject *) { clicks << "top"; });
         edit.SetOnBottomClick([&clicks](QObject *) { clicks << "bottom"; });

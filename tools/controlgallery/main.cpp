@@ -1,5 +1,6 @@
 #include "GalleryPages.h"
 #include "MyHintWindow.h"
+#include "WheelFocusRule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,7 @@ int GalleryGrabAll(const QString &folder)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallWheelFocusRule();
     const QStringList args = app.arguments();
     const int grab = int(args.indexOf(QStringLiteral("--grab")));
     if (grab >= 0)
