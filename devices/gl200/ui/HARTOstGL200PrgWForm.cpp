@@ -18,6 +18,7 @@
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "OscilloscopeForm.h"
 #include "SetSecurityPSWForms.h"
+#include "PageControls.h"
 #include "ShownValue.h"
 #include "StringHolder.h"
 #include "TankFlowFrames.h"
@@ -355,6 +356,13 @@ void THARTOstGL200PrgWForm::Init()
     // What the image holds counts as the device's; nothing is marked for an upload. The
     // read button waits for the first fill.
     FinishProfileWindowSetup({.TreeItem = 0, .ValuesTakenAsRead = true, .ReadButtonEnabled = false});
+    // Only a probe length search brings the length found: no read does.
+    pagecontrols::ShowNotRead(FProbeLengthEdit);
+    // The device's version text goes to the hardware version; nothing gives a software one.
+    if (auto *software = FDeviceInfoBox->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText"))) {
+        pagecontrols::ShowNotHeld(software);
+        shownvalue::ShowsNoDeviceValue(software, QStringLiteral("the device's version text is its hardware version"));
+    }
 }
 
 void THARTOstGL200PrgWForm::BindFrames()
