@@ -1166,6 +1166,11 @@ QString THARTGenericPrgWForm::ChangedSettingsQuestionText()
     return tr("The settings changed!\nDownload the new settings (parameters) into the device?");
 }
 
+QString THARTGenericPrgWForm::NothingSentText()
+{
+    return tr("No changed setting is chosen to send: nothing was sent to the device.");
+}
+
 // The address is shown as a plain number.
 QString THARTGenericPrgWForm::AddressConflictText(uint8_t aAddress)
 {
@@ -1225,9 +1230,15 @@ bool THARTGenericPrgWForm::PrepareUploadChangedSettingsBatch()
 void THARTGenericPrgWForm::StartUploadBatch()
 {
     if (!FEngineGuard || FEngine->IsBatchListEmpty() || !NetworkReadyForCommand()) {
+        const bool nothing = FEngineGuard && FEngine->IsBatchListEmpty();
         if (FEngineGuard)
             FEngine->ClearBatchList();
         FIdentKeeper.RestoreUnconfirmed();
+        // The user asked for a Send: one that writes nothing says so.
+        if (nothing) {
+            RecheckDevSettingsChanged();
+            DialogService().MessageDlg(NothingSentText(), mtInformation, {mbOK});
+        }
         return;
     }
     FUploadStarting = true;
@@ -1245,10 +1256,18 @@ void THARTGenericPrgWForm::SendClick()
         TellTypedValueRefused(refused);
         return;
     }
+    TakeChosenParameters();
     if (!IsAnyDevSettingsGroupChanged()) {
-        FSendGomb->setEnabled(false);
+        // Nothing is left to send (the ticks were taken off): said, not sent as nothing.
+        ClearDevSettingsChanged();
+        DialogService().MessageDlg(NothingSentText(), mtInformation, {mbOK});
         return;
     }
+    UploadChangedSettings();
+}
+
+void THARTGenericPrgWForm::UploadChangedSettings()
+{
     if (PrepareUploadChangedSettingsBatch())
         StartUploadBatch();
     else
@@ -1810,14 +1829,12 @@ bool THARTGenericPrgWForm::CloseQuery()
 {
     if (FModalResult == mrNo || FModalResult == mrOk)
         return true;
+    TakeChosenParameters();
     if (IsAnyDevSettingsGroupChanged()) {
         const TModalResult answer =
             DialogService().MessageDlg(ChangedSettingsQuestionText(), mtConfirmation, mbYesNoCancel);
         if (answer == mrYes) {
-            if (PrepareUploadChangedSettingsBatch())
-                StartUploadBatch();
-            else
-                FIdentKeeper.RestoreUnconfirmed();
+            UploadChangedSettings();
         } else if (answer == mrNo) {
             FModalResult = mrNo;
         }
