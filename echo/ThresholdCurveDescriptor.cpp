@@ -652,7 +652,7 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
             const double m = set->GainMultiplier(i);
             const bool acceptable = !FValueRanges.MultiplierAcceptable || FValueRanges.MultiplierAcceptable(i, m);
             // A set the device read marked not valid keeps the multipliers the device would
-            // not take as it gave them: a write sends the multiplier's default in their place.
+            // not take as it gave them: a write sends them back as they are.
             const bool keptAsRead = !set->Valid() && !acceptable;
             const bool ok = ThresholdValueFitsSingle(m) && (keptAsRead || (m >= 0.0 && (m == 0.0 || acceptable)));
             if (!ok)
@@ -689,10 +689,71 @@ QString TBaseThresholdCurveDescriptorSettings::LoadedValueOutsideLimits(
     return {};
 }
 
+QString TBaseThresholdCurveDescriptorSettings::ConvertLoadedDistances(TBaseThresholdCurveDescriptorSettings &aLoaded) const
+{
+    const uint8_t unit = aLoaded.DistanceUnitCode();
+    if (unit == 0) // no unit yet: nothing a write would carry
+        return {};
+    // The text the device's items show for the unit.
+    QString text = FValueRanges.DistUnitText ? FValueRanges.DistUnitText(unit) : QString();
+    const TBaseThresholdCurveDescriptorSettings *const holders[] = {this, &aLoaded};
+    for (const TBaseThresholdCurveDescriptorSettings *d : holders)
+        for (int t = 0; t < 4 && text.isEmpty(); ++t)
+            for (const TThresholdSettings *list :
+                 {d->FSets[t]->MainThresholdSettings(), d->FSets[t]->MaskThresholdSettings()})
+                for (int32_t k = 0; k < list->ThresholdSettingsItems()->Count() && text.isEmpty(); ++k)
+                    if (const TThresholdSettingsItem *item = list->ThresholdSettingsItems()->GetItem(k);
+                        item->DistValueUnitCode() == unit)
+                        text = item->DistValueUnitStr();
+    THARTValueConverter converter;
+    converter.SetUnitCodeTable(nullptr); // converts by the codes alone
+    QString why;
+    aLoaded.ChangeInOneUpdate([&] {
+        // Every set: those the file does not hold stay the descriptor's, in the unit the
+        // file may have changed.
+        for (TSetType t : ThCDSetOrder) {
+            for (auto [name, list] : {std::pair{"MainThresholdSettings", aLoaded.FSets[t]->MainThresholdSettings()},
+                                      std::pair{"MaskThresholdSettings", aLoaded.FSets[t]->MaskThresholdSettings()}}) {
+                TThresholdSettingsItems *items = list->ThresholdSettingsItems();
+                for (int32_t k = 0; k < items->Count() && why.isEmpty(); ++k) {
+                    TThresholdSettingsItem *item = items->GetItem(k);
+                    const uint8_t from = item->DistValueUnitCode();
+                    if (from == unit)
+                        continue;
+                    double distance = 0;
+                    double width = 0;
+                    // The item's own limits hold in the unit the write carries too.
+                    if (!converter.ConvertValueByUnitCode(item->DistValue(), from, unit, distance, -1) ||
+                        !converter.ConvertValueByUnitCode(item->DistWidthValue(), from, unit, width, -1) ||
+                        !ThresholdValueFitsSingle(distance) || !ThresholdValueFitsSingle(width) ||
+                        !item->DistLimits().Check(distance, false) || !item->DistWidthLimits().Check(width, false)) {
+                        why = ThCDText("The value DistValueUnitCode=\"%1\" of %2 does not convert to the distance "
+                                       "unit the device is sent (DistUnitCode=\"%3\").")
+                                  .arg(from)
+                                  .arg(ThCDItemPlace(t, name, *item))
+                                  .arg(unit);
+                        return;
+                    }
+                    item->BeginUpdate();
+                    item->SetDistValue(distance);
+                    item->SetDistWidthValue(width);
+                    item->SetDistValueUnitCode(unit);
+                    if (!text.isEmpty())
+                        item->SetDistValueUnitStr(text);
+                    item->EndUpdate();
+                }
+            }
+        }
+    });
+    return why;
+}
+
 QString TBaseThresholdCurveDescriptorSettings::PrepareLoadedToTake(TBaseThresholdCurveDescriptorSettings &aLoaded,
                                                                    TSetTypes aSets) const
 {
     if (QString why = LoadedValueOutsideLimits(aLoaded, aSets); !why.isEmpty())
+        return why;
+    if (QString why = ConvertLoadedDistances(aLoaded); !why.isEmpty())
         return why;
     if (!FValueRanges.DeviceReportedValuesStay)
         return {};

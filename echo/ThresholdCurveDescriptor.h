@@ -122,6 +122,9 @@ struct TThresholdValueRanges
     uint16_t MaxGainCode = std::numeric_limits<uint16_t>::max();
     // The distance unit codes (DistUnitCode) the device is sent distances in; none: any.
     std::function<bool(uint8_t)> DistUnitAcceptable;
+    // The text of a distance unit code, as the device's items show it; none: the text an
+    // item of the descriptor in that unit has.
+    std::function<QString(uint8_t)> DistUnitText;
     // The values the device reports of itself (InitedValue, TxPkAmplitude, Fix and each
     // set's automatic width and height) stay as the device reported them: a file's are
     // not taken, and a file is taken only while the descriptor is valid or once
@@ -232,8 +235,11 @@ public:
     QString LoadedValueOutsideLimits(const TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const;
     // Readies aLoaded (a copy of this descriptor a file was read into) for this descriptor
     // to take: why it may not (LoadedValueOutsideLimits, or, where the device's own values
-    // stay, that they were never read); else empty, with the values the device reports of
-    // itself in the sets aSets set back to this descriptor's.
+    // stay, that they were never read, or an item's distance unit that does not convert to
+    // the descriptor's); else empty, with the values the device reports of itself in the
+    // sets aSets set back to this descriptor's, and every item's distance and width in the
+    // descriptor's distance unit (the unit a write carries), so that what the window then
+    // shows is what a write sends.
     QString PrepareLoadedToTake(TBaseThresholdCurveDescriptorSettings &aLoaded, TSetTypes aSets) const;
     // The sets whose nodes a data node "ThCDSettingsData" holds.
     static TSetTypes SetsInDataNode(const pugi::xml_node &aDataNode);
@@ -243,6 +249,9 @@ protected:
 
 private:
     double GainValueOf(const TTHSettingsType *aSet) const;
+    // Every item distance and width of every set of aLoaded in aLoaded's distance unit; why
+    // not, naming the item, when one does not convert.
+    QString ConvertLoadedDistances(TBaseThresholdCurveDescriptorSettings &aLoaded) const;
     bool CopySet(TSetType aFrom, TSetType aTo);
     int32_t LoadDocument(pugi::xml_document &aDoc, bool aCheckCRCAtLoad, bool aCopyDataToDirect);
 

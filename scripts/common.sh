@@ -45,15 +45,15 @@ verimo_jobs() {
   nproc 2>/dev/null || echo 2
 }
 
-# The end-to-end tests spend most of their time waiting on the line's timing, not
-# computing, so ctest runs up to three tests a core (at most eight, and about one per
-# GB of free memory, which a sanitized test can take). VERIMO_TEST_JOBS overrides it.
+# The end-to-end tests spend most of their time waiting on the line and the event
+# loop, a third of a core each, so ctest runs two tests a core, as many as memory
+# allows: about one per GB of free memory, which a sanitized end-to-end test takes.
+# VERIMO_TEST_JOBS overrides it.
 verimo_test_jobs() {
   if [ -n "${VERIMO_TEST_JOBS:-}" ]; then echo "$VERIMO_TEST_JOBS"; return; fi
   local cores jobs mem_gb
   cores="$(verimo_jobs)"
-  jobs=$((cores * 3))
-  [ "$jobs" -gt 8 ] && jobs=8
+  jobs=$((cores * 2))
   mem_gb="$(awk '/^MemAvailable:/ { printf "%d", $2 / 1048576 }' /proc/meminfo 2>/dev/null || true)"
   [ -n "$mem_gb" ] && [ "$mem_gb" -gt 0 ] && [ "$jobs" -gt "$mem_gb" ] && jobs="$mem_gb"
   [ "$jobs" -lt "$cores" ] && jobs="$cores"

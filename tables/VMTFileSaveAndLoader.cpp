@@ -304,6 +304,10 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
         RefuseLoad(parfile::ErrUnreadableValue, true, QString(), XmlElementPlace(aCounts.UnreadableItem));
         return false;
     }
+    if (!aCounts.OutsideReason.isEmpty()) {
+        RefuseLoad(parfile::ErrCheckBeforeApply, true, aCounts.OutsideReason, XmlElementPlace(aCounts.OutsideItem));
+        return false;
+    }
     const QString notTaken = tr("The table does not take every value of the file.");
     if (aCounts.Appended == 0) {
         RefuseLoad(parfile::ErrNothingAdded, true, notTaken, XmlElementPlace(aCounts.NotTakenItem));
@@ -337,6 +341,19 @@ bool TVMTFileSaveAndLoaderBase::AcceptXmlRows(const TVMTReadCounts &aCounts, con
         return false;
     }
     return true;
+}
+
+bool TVMTFileSaveAndLoaderBase::NoteOutsidePoint(TVMTReadCounts &aCounts, int32_t aPoint, double aInput,
+                                                 double aOutput, const pugi::xml_node &aItem) const
+{
+    const TVMTPointFault fault = CheckVMTPointLimits(FPointLimits, aInput, aOutput);
+    if (fault == TVMTPointFault::None)
+        return true;
+    if (aCounts.OutsideReason.isEmpty()) {
+        aCounts.OutsideReason = VMTPointFaultText(fault, aPoint, aInput, aOutput, FPointLimits);
+        aCounts.OutsideItem = aItem;
+    }
+    return false;
 }
 
 bool TVMTFileSaveAndLoaderBase::ConfirmLoadedDevice()
@@ -384,6 +401,13 @@ int32_t TVMTFileSaveAndLoaderBase::ReadLines(const QByteArray &aBytes, bool aCsv
         {
             ++counts.Read;
             row.Valid = aCsv || row.Input != 0 || row.Output != 0; // a text file's empty point
+            if (const TVMTPointFault fault = CheckVMTPointLimits(FPointLimits, row.Input, row.Output);
+                row.Valid && fault != TVMTPointFault::None) {
+                EndLinesScratch();
+                return RefuseLoad(parfile::ErrCheckBeforeApply, true,
+                                  VMTPointFaultText(fault, counts.Read, row.Input, row.Output, FPointLimits),
+                                  VMTLinePlace(i + 1, lines.at(i)));
+            }
             if (AppendLinesRow(row))
                 ++counts.Appended;
             else if (notTakenPlace.isEmpty())

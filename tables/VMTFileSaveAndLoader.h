@@ -5,6 +5,7 @@
 #include "FileHeaderXml.h"
 #include "SaveAndLoaders.h"
 #include "VMTFileLines.h"
+#include "VMTPointLimits.h"
 
 #include <QByteArray>
 #include <pugixml.hpp>
@@ -20,6 +21,9 @@ struct TVMTReadCounts
     // The first item that did not read, the first row the table did not take.
     pugi::xml_node UnreadableItem;
     pugi::xml_node NotTakenItem;
+    // The first point outside what the device takes: the whole file is refused.
+    QString OutsideReason;
+    pugi::xml_node OutsideItem;
 };
 
 // One value row of a CSV or text file.
@@ -67,6 +71,11 @@ public:
     // refused it on a line of its own when one is known; empty after a load that was not
     // refused and after a file of another device that was not to be loaded.
     QString LastLoadErrorText() const;
+
+    // What the device takes as a point; a load that holds a valid point outside them is
+    // refused (-3000) with the point named, and the table stays as it was.
+    const TVMTPointLimits &PointLimits() const { return FPointLimits; }
+    void SetPointLimits(const TVMTPointLimits &aLimits) { FPointLimits = aLimits; }
 
     // By extension, case-insensitive: DefaultFileExt 1, ".xml" 2, ".csv" 3, else 0.
     virtual TVMTFileType GetFileTypeByExt(const QString &aFileName) const;
@@ -118,6 +127,10 @@ protected:
     // The verdict on the rows of an XML file read from aData; false with the load
     // refused (the table stays), true when the scratch rows may replace the table.
     bool AcceptXmlRows(const TVMTReadCounts &aCounts, const TFileHeaderInfo &aHead, const pugi::xml_node &aData);
+    // Notes the point (aPoint 1-based in the file's order) in aCounts when it is the first
+    // outside the limits; false then.
+    bool NoteOutsidePoint(TVMTReadCounts &aCounts, int32_t aPoint, double aInput, double aOutput,
+                          const pugi::xml_node &aItem) const;
     // Whether the rows of a file of another device may replace the table (the
     // question, when one is asked, comes only after the file passed its checks: a
     // damaged file is refused without it); false with the load refused.
@@ -137,4 +150,5 @@ protected:
 
 private:
     TCRC_Generator *FCRCGenerator = nullptr; // owned (Qt child)
+    TVMTPointLimits FPointLimits;
 };

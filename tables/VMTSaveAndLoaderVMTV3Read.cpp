@@ -33,6 +33,9 @@ int32_t TVMTSaveAndLoaderVMTV3::ReadXml(const QByteArray &aBytes)
                 counts.Unreadable = counts.Unreadable || item;
             } else {
                 ++counts.Read;
+                // A row a send leaves out (not valid) is no point of the device's.
+                if (row.GetValueOkValid())
+                    NoteOutsidePoint(counts, counts.Read, row.InputValue(), row.OutputValue(), child);
                 // Every row read sets the table's units, so all rows end in the last row's.
                 scratch->SetInputAndOutputValueUnit(row.InputUnitStr(), row.InputUnitCode(), row.OutputUnitStr(),
                                                     row.OutputUnitCode());

@@ -187,6 +187,7 @@ int32_t TVMTSaveAndLoader::ReadXml(const QByteArray &aBytes, bool aSystemFile)
                 counts.Unreadable = counts.Unreadable || item;
             } else {
                 ++counts.Read;
+                NoteOutsidePoint(counts, counts.Read, in, out, child);
                 // Every point read sets the table's units, so all points end in the last one's.
                 const bool inNew = ReadVMTFileUnit(child, "InputUnit", "InputUnitCode", inText, inCode);
                 const bool outNew = ReadVMTFileUnit(child, "OutputUnit", "OutputUnitCode", outText, outCode);

@@ -123,6 +123,17 @@ QString FormatLimitValue(const TBaseParamItem *item, const TLimitHintOptions &op
     return text;
 }
 
+QString BuildPossibleValuesText(const TBaseParamItem *item, const TLimitHintOptions &options)
+{
+    if (!item || !item->ValueLimits())
+        return QString();
+    try {
+        return ParamHintRuleList(item, options);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
 QString BuildNotValidText(const TBaseParamItem *item, const TLimitHintOptions &options)
 {
     if (!item || !item->ValueLimits())

@@ -19,6 +19,12 @@ struct TLimitHintOptions
 QString FormatLimitValue(const TBaseParamItem *item, const TLimitHintOptions &options, uint8_t unitCode,
                          double value);
 
+// The rules of the item's limits that are switched on, as the not-valid hint lists them:
+// each an equal value, a range "min..max" or "greater than min" / "less than max",
+// separated by ", " (while the limits follow a dependence, only the rule that refused the
+// last value). Empty without item, limit list or a rule switched on.
+QString BuildPossibleValuesText(const TBaseParamItem *item, const TLimitHintOptions &options);
+
 // "Value is Not Valid!", a line break, "The possible values is:" and, when any
 // rule is switched on, " [" the rules "]": each an equal value, a range "min..max"
 // or "greater than min" / "less than max", separated by ", ". While the item's

@@ -115,6 +115,8 @@ void TMyErrorMasksCheckBoxCustom::UpdateFromErrorMasksBit()
             setVisible(bit->UsedOn());
         if (FCEMHSettings->CheckEnabledState())
             setEnabled(bit->Enabled());
+        if (FErrorMasksHolder->ValueNotHeld() && !FCEMHSettings->SavedValueModeOn())
+            setEnabled(false);
         SetFlagControlBold(this, bit->Modified());
         const bool notRead = FErrorMasksHolder->ValueNotRead() && !FCEMHSettings->SavedValueModeOn();
         if (notRead && !FNotReadShown)

@@ -285,6 +285,11 @@ void TMyBaseControlWithPHForDTM::UpdateUnitLabel(const TBaseParamItem *Item)
     case pdum_ShowOnlyUnitOn:
         break;
     }
+    // A unit that follows another parameter is not known until the device gave that one: the
+    // default, or what an earlier opening read, would stand for the device's.
+    if (const TParamItemDependenceSettingsIntf *d = Item->DependenceSettings(); d && !unit.isEmpty())
+        if (const TBaseParamItem *source = d->UnitSourceItem(); source && source->NoDeviceValue())
+            unit = QStringLiteral("-");
     UnitLabel()->SetText(unit);
 }
 

@@ -66,10 +66,11 @@ void TMyPHEditCustom::keyPressEvent(QKeyEvent *e)
 {
     const int key = e->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        if (key != Qt::Key_Escape && !ImmediateWrite())
-            AssignValueFromEditor();
-        else if (key != Qt::Key_Escape)
-            EndTyping();
+        // A refused text stays to be mended: Enter does not go on.
+        if (key != Qt::Key_Escape && !ConfirmTyped()) {
+            e->accept();
+            return;
+        }
         e->ignore(); // on to the dialog: its default or cancel button
         return;
     }

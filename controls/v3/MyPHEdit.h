@@ -7,10 +7,11 @@
 // its unit while unfocused), writes what is typed into the item on every change
 // (ImmediatelyRefreshFromEdit) or on Enter and on leaving, and keeps a refused
 // text in the not-valid font; a typing that ends refused (Enter, leaving) leaves the
-// item its value from before it, and leaving keeps the focus. On float items it keeps one decimal separator and
+// item its value from before it, leaving keeps the focus and the user is told why
+// (TPHEditorT). On float items it keeps one decimal separator and
 // one sign at the start, types "." as the decimal separator, stops at the
 // item's decimals and trims trailing zeros of the fraction on leaving.
-// Enter and Escape go on to the dialog (default and cancel buttons).
+// Enter (once the text is taken) and Escape go on to the dialog (default and cancel buttons).
 class TMyPHEditCustom : public TPHEditorT<TMyBaseEdit>
 {
     Q_OBJECT

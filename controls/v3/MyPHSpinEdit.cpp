@@ -79,10 +79,9 @@ double TMyPHSpinEditCustom::ClampCandidate(double v)
     FBinding.SetAssigmentValueWrong(false);
     if (item->ParameterType() == pvt_String)
         return Value();
-    const bool fits = PHValueFitsType(item->ParameterType(), v);
-    if (fits && !item->DisabledWrongValueAssigment())
-        return v;
-    if (fits && item->NewValueIsPossibleAssignIn(v)) {
+    // A step never reaches a value the item does not take, also where the item itself
+    // would take it and only mark it not valid.
+    if (PHNumberRefusal(item, v) == TPHRefusal::None) {
         HideNotAssignedHint();
         return v;
     }
@@ -109,10 +108,7 @@ void TMyPHSpinEditCustom::WriteValue(TBaseParamItem *Item)
 void TMyPHSpinEditCustom::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!ImmediateWrite())
-            AssignValueFromEditor();
-        else
-            EndTyping();
+        ConfirmTyped();
         e->accept();
         return;
     }

@@ -5,8 +5,8 @@
 
 // A spin edit bound to one item of a V3 holder. The base's own limits are off:
 // the item's limits take their place, so typing, the spin buttons and the arrow
-// keys cannot reach a value the item refuses (nor one outside the item type's
-// range). Float items show the item's decimals (or the custom format's), integer
+// keys cannot reach a value outside them (also where the item itself would take
+// it and only mark it not valid) nor one outside the item type's range. Float items show the item's decimals (or the custom format's), integer
 // and byte items none; a string item shows -1. Enter is kept by the edit.
 class TMyPHSpinEditCustom : public TPHEditorT<TMyCustomSpinEdit>
 {

@@ -1,11 +1,19 @@
 #include "PHControlBinding.h"
 
+#include "Format.h"
+#include "FormatSettings.h"
+#include "MyBaseControlForDTM.h"
 #include "MyHintWindow.h"
+#include "PHValueText.h"
 #include "ParamHolderComponent.h"
+#include "ParamItemHintText.h"
 #include "RealParamItems.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QWidget>
+
+#include <limits>
 
 TPHControlBinding::TPHControlBinding(QWidget *Control)
     : FControl(Control), FHolderLink(std::make_unique<TParameterItemsPHV3EventLink>(Control)), FItem(Control),
@@ -338,13 +346,92 @@ void TPHControlBinding::HideNotAssignedHint()
         FHintWindow->ReleaseNotValidHint();
 }
 
-bool TakeTypedPHValues(QWidget *aWindow)
+bool TakeTypedPHValues(QWidget *aWindow, QWidget **aRefused)
 {
+    if (aRefused)
+        *aRefused = nullptr;
     if (!aWindow)
         return true;
     bool taken = true;
     for (QWidget *w : aWindow->findChildren<QWidget *>())
-        if (auto *control = dynamic_cast<IParamHolderComponentRW *>(w))
-            taken = control->TakeTypedValue() && taken;
+        if (auto *control = dynamic_cast<IParamHolderComponentRW *>(w); control && !control->TakeTypedValue()) {
+            if (taken && aRefused)
+                *aRefused = w;
+            taken = false;
+        }
     return taken;
+}
+
+namespace {
+
+QString PHRefusalTr(const char *aText)
+{
+    return QCoreApplication::translate("TPHControlBinding", aText);
+}
+
+// The range of the item's type in the item's unit.
+QString PHTypeRangeText(const TBaseParamItem *aItem)
+{
+    double min = 0;
+    double max = 0;
+    switch (aItem->ParameterType()) {
+    case pvt_Byte:
+        max = 255;
+        break;
+    case pvt_Integer:
+        min = std::numeric_limits<int32_t>::min();
+        max = std::numeric_limits<int32_t>::max();
+        break;
+    case pvt_Float:
+        max = std::numeric_limits<float>::max();
+        min = -max;
+        break;
+    case pvt_String:
+        return QString();
+    }
+    const TLimitHintOptions options;
+    return FormatLimitValue(aItem, options, aItem->ValueUnitCode(), min) + QStringLiteral("..")
+           + FormatLimitValue(aItem, options, aItem->ValueUnitCode(), max);
+}
+
+} // namespace
+
+QString PHFieldName(const QWidget *aControl, const TBaseParamItem *aItem)
+{
+    QString name = aControl->accessibleName();
+    if (name.isEmpty())
+        if (auto *row = qobject_cast<const TMyBaseControlForDTM *>(aControl->parentWidget()); row && row->CaptionLabel())
+            name = row->CaptionLabel()->text();
+    if (name.isEmpty())
+        for (const QLabel *label : aControl->window()->findChildren<QLabel *>())
+            if (label->buddy() == aControl) {
+                name = label->text();
+                break;
+            }
+    if (name.isEmpty() && aItem)
+        name = aItem->Caption();
+    name = name.remove(QLatin1Char('&')).trimmed();
+    while (name.endsWith(QLatin1Char(':')))
+        name = name.chopped(1).trimmed();
+    const int32_t number = aItem ? aItem->ParameterNumberID() : -1;
+    if (number >= 0 && number <= 255 && !name.contains(QStringLiteral("(P")))
+        name = (name + QStringLiteral(" (P%1)").arg(number)).trimmed();
+    return name;
+}
+
+QString PHRefusedValueText(const QWidget *aControl, TBaseParamItem *aItem, const QString &Text)
+{
+    const QString field = PHFieldName(aControl, aItem);
+    if (!aItem)
+        return PHRefusalTr("%1 does not take \"%2\".").arg(field, Text);
+    const TPHRefusal refusal = PHTextRefusal(aItem, Text);
+    QString text = refusal == TPHRefusal::NotANumber
+                       ? PHRefusalTr("%1 does not take \"%2\": it is not a number.").arg(field, Text)
+                       : PHRefusalTr("%1 does not take %2.").arg(field, Text);
+    QString possible = BuildPossibleValuesText(aItem, TLimitHintOptions());
+    if (possible.isEmpty())
+        possible = PHTypeRangeText(aItem);
+    if (!possible.isEmpty())
+        text += QLatin1Char('\n') + PHRefusalTr("The possible values: %1").arg(possible);
+    return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogService.h"
 #include "FlagScope.h"
 #include "Format.h"
 #include "FormatSettings.h"
@@ -14,6 +15,14 @@
 // share: the binding, the unit shown while unfocused, the refresh frame, the
 // write frame with its refusal, the focus, mouse and text-change handling and
 // the not-valid hints.
+//
+// What the user types is held to everything the item takes: its type and its limits,
+// also where the item itself would take a value outside them and only mark it not
+// valid, so that a value shown as not valid never goes to the device. A typing that ends
+// refused (leaving, Enter) leaves the item its value from before it, keeps the text to
+// be mended and tells the user once through the dialog service which field and what it
+// takes; while the editor holds such a text, TakeTypedValue answers false (a Send writes
+// nothing).
 //
 // The unit: unfocused, the editor appends a blank and the unit to the value
 // (not with external settings: the composite row shows the unit itself). The
@@ -61,10 +70,15 @@ public:
         const int caret = this->cursorPosition();
         const auto restore = qScopeGuard([this, caret] { this->setCursorPosition(caret); });
         FBinding.SetAssigmentValueWrong(false);
-        if (!ValueAcceptable(item, EditorText())) {
+        if (Refusal(item, EditorText()) != TPHRefusal::None) {
+            // Written as it is typed, the text is refused at each key until it is whole: only
+            // the end of the typing holds the refusal (EndTyping).
+            if (!ImmediateWrite())
+                FHoldsRefused = true;
             RefuseValue();
             return false;
         }
+        FHoldsRefused = false;
         HideNotAssignedHint();
         WriteValue(item);
         // What the user typed is an edit, also one equal to the value that was not read
@@ -73,7 +87,12 @@ public:
         return true;
     }
 
-    bool TakeTypedValue() override { return !ImmediateWrite() || EndTyping(); }
+    bool TakeTypedValue() override { return (!ImmediateWrite() || EndTyping()) && !FHoldsRefused; }
+    QString RefusedValueText() const override
+    {
+        return FHoldsRefused ? PHRefusedValueText(this, FBinding.Item(), EditorText()) : QString();
+    }
+    void SetRefusalTold() override { FRefusalTold = true; }
 
 protected:
     using TBound::FBinding;
@@ -92,15 +111,45 @@ protected:
         return !s || s->ImmediatelyRefreshFromEdit();
     }
 
-    // A number outside the item type's range would be stored wrapped: refused
-    // whatever the item's own rule. Otherwise an item that refuses wrong values
+    // What the user typed (the modified flag) is held to the item's type and limits. A text
+    // the program set: a number outside the item type's range would be stored wrapped and
+    // is refused whatever the item's own rule; otherwise an item that refuses wrong values
     // is asked.
-    static bool ValueAcceptable(TBaseParamItem *Item, const QString &Text)
+    TPHRefusal Refusal(TBaseParamItem *Item, const QString &Text) const
     {
+        if (this->isModified())
+            return PHTextRefusal(Item, Text);
         double number = 0;
         if (TryStrToFloat(Text, number, TFormatSettings::Current()) && !PHValueFitsType(Item->ParameterType(), number))
-            return false;
-        return !Item->DisabledWrongValueAssigment() || Item->NewValueIsPossibleAssignIn(Text);
+            return TPHRefusal::OutsideType;
+        if (Item->DisabledWrongValueAssigment() && !Item->NewValueIsPossibleAssignIn(Text))
+            return TPHRefusal::OutsideLimits;
+        return TPHRefusal::None;
+    }
+
+    // Enter: the typing ends as leaving ends it, the user told of a refusal. False when refused.
+    bool ConfirmTyped()
+    {
+        if ((ImmediateWrite() ? EndTyping() : AssignValueFromEditor()) && !FHoldsRefused)
+            return true;
+        FRefusalTold = false;
+        TellRefusalLater();
+        return false;
+    }
+
+    // The user is told of the refused text once the event that ended the typing is over,
+    // unless a Send told it meanwhile or the text is mended by then.
+    void TellRefusalLater()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!FHoldsRefused || FRefusalTold)
+                    return;
+                FRefusalTold = true;
+                DialogService().MessageDlg(RefusedValueText(), mtError, TMsgDlgButtons{mbOK});
+            },
+            Qt::QueuedConnection);
     }
 
     // The text stays; the not-valid font; the parent hears of it; the hint while focused.
@@ -128,6 +177,8 @@ protected:
             FValueNotReadShown = false;
             return;
         }
+        // The item's text replaces one that was refused.
+        FHoldsRefused = false;
         FBinding.SetEventLocked(true);
         const auto finish = qScopeGuard([this] {
             FBinding.SetEventLocked(false);
@@ -182,8 +233,10 @@ protected:
     {
         if (ImmediateWrite()) {
             // The modified flag marks the user's edits; a text the program sets clears it.
-            if (this->isModified())
+            if (this->isModified()) {
                 KeepTypingStart();
+                FRefusalTold = false;
+            }
             const bool accepted = AssignValueFromEditor();
             if (FTypingStart.Active)
                 FTypedRefused = !accepted;
@@ -209,8 +262,10 @@ protected:
                 item->SetValueNotRead(true);
         }
         // The item's hint heard the change: the refusal is told again.
-        if (refused)
+        if (refused) {
+            FHoldsRefused = true;
             RefuseValue();
+        }
         FTypingStart = {};
         FTypedRefused = false;
         return !refused;
@@ -231,7 +286,8 @@ protected:
             return;
         HideNotValidHint();
         HideNotAssignedHint();
-        if (!(ImmediateWrite() ? EndTyping() : AssignValueFromEditor())) {
+        // Also a text refused before: it stays until it is mended.
+        if (!(ImmediateWrite() ? EndTyping() : AssignValueFromEditor()) || FHoldsRefused) {
             RefuseLeave();
             return;
         }
@@ -240,7 +296,7 @@ protected:
     }
 
     // A refused text keeps the focus: the control takes it back, the text selected, and
-    // the not-assigned hint says why, both after the focus change has finished.
+    // the not-assigned hint and a message say why, all after the focus change has finished.
     void RefuseLeave()
     {
         this->selectAll();
@@ -253,6 +309,8 @@ protected:
                 RefuseValue();
             },
             Qt::QueuedConnection);
+        FRefusalTold = false;
+        TellRefusalLater();
     }
 
     void MouseEntered() override
@@ -304,5 +362,9 @@ private:
 
     TTypingStart FTypingStart;
     bool FTypedRefused = false;
+    // The text the user typed was refused and still stands (the item kept its value).
+    bool FHoldsRefused = false;
+    // The user has been told of it since it was typed.
+    bool FRefusalTold = false;
     bool FRestoringTypingStart = false;
 };

@@ -1,5 +1,8 @@
 #include "PHValueText.h"
 
+#include "Format.h"
+#include "FormatSettings.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -60,7 +63,26 @@ bool PHValueFitsType(TV3ParamValueType Type, double Value)
     case pvt_Integer:
         return whole >= double(std::numeric_limits<int32_t>::min())
                && whole <= double(std::numeric_limits<int32_t>::max());
+    case pvt_Float:
+        return std::isfinite(Value) && std::fabs(Value) <= double(std::numeric_limits<float>::max());
     default:
         return true;
     }
+}
+
+TPHRefusal PHNumberRefusal(TBaseParamItem *Item, double Value)
+{
+    if (Item->ParameterType() != pvt_String && !PHValueFitsType(Item->ParameterType(), Value))
+        return TPHRefusal::OutsideType;
+    return Item->NewValueIsPossibleAssignIn(Value) ? TPHRefusal::None : TPHRefusal::OutsideLimits;
+}
+
+TPHRefusal PHTextRefusal(TBaseParamItem *Item, const QString &Text)
+{
+    if (Item->ParameterType() == pvt_String)
+        return Item->NewValueIsPossibleAssignIn(Text) ? TPHRefusal::None : TPHRefusal::OutsideLimits;
+    double number = 0;
+    if (!TryStrToFloat(Text, number, TFormatSettings::Current()))
+        return TPHRefusal::NotANumber;
+    return PHNumberRefusal(Item, number);
 }

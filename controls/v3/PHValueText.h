@@ -25,5 +25,19 @@ QString PHDisplayFormatOfCustomFormat(const QString &Format);
 // or with an exponent stays as it is.
 QString PHTrimFractionZeros(const QString &Text, QChar DecimalSeparator);
 // Whether a number fits the item type once truncated toward zero: 0..255 for
-// byte items, 32 bits for integer items; float and string items take any.
+// byte items, 32 bits for integer items; float items a finite number a single holds
+// (they travel to the device as singles); string items take any.
 bool PHValueFitsType(TV3ParamValueType Type, double Value);
+
+// Why an item does not take a value the user gives it.
+enum class TPHRefusal : uint8_t {
+    None,
+    NotANumber,    // the text of a numeric item reads as no number
+    OutsideType,   // beyond what the item's type holds (PHValueFitsType)
+    OutsideLimits, // outside the item's limits, also where the item itself would take it
+                   // and only mark it not valid
+};
+// The number, or the text in the user's number format (a string item: the text), held to
+// the item's type and limits.
+TPHRefusal PHNumberRefusal(TBaseParamItem *Item, double Value);
+TPHRefusal PHTextRefusal(TBaseParamItem *Item, const QString &Text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QString>
 
 class TBaseParamItem;
 class TParameterHolderV3;
@@ -34,8 +35,15 @@ public:
     virtual void SetAssigmentValueWrong(bool Value) = 0;
     // Ends what the user is typing as confirming it does (what a window runs before it
     // sends the items, as the focus may still be in the control). False when the item
-    // refused the typed text: it keeps its value from before the typing.
+    // refused the typed text (it keeps its value from before the typing), and as long as
+    // the control holds such a text.
     virtual bool TakeTypedValue() { return true; }
+    // What the user is told of the refused text the control holds: the field, the text
+    // and what the field takes (PHRefusedValueText). Empty when it holds none.
+    virtual QString RefusedValueText() const { return QString(); }
+    // The user has been told (a window's Send): the control tells it again only when
+    // the user ends another typing refused.
+    virtual void SetRefusalTold() {}
 
 protected:
     ~IParamHolderComponentRW() = default;
@@ -64,5 +72,13 @@ private:
 
 class QWidget;
 // Every bound control of the window ends what the user typed (TakeTypedValue); false
-// when an item refused a typed text.
-bool TakeTypedPHValues(QWidget *aWindow);
+// when an item refused a typed text, aRefused (when given) then the first control that
+// holds one.
+bool TakeTypedPHValues(QWidget *aWindow, QWidget **aRefused = nullptr);
+// The field a bound control is to the user: its accessible name, the caption of its
+// composite row, the label that names it or the item's caption, without a closing colon,
+// and " (P<number>)" after it for a device parameter the name does not number.
+QString PHFieldName(const QWidget *aControl, const TBaseParamItem *aItem);
+// What the user is told of Text typed into aControl that its item does not take: the
+// field, the text, and the possible values (the item's limits, or its type's range).
+QString PHRefusedValueText(const QWidget *aControl, TBaseParamItem *aItem, const QString &Text);

@@ -54,19 +54,6 @@ double PgWireDistance(double aValue)
     return aValue;
 }
 
-// The set's gain as the page build sends it: an unacceptable multiplier counts as
-// its default; a code beyond 3 or a zero multiplier is 1.
-double PgBuildGain(const TThresholdCurveDescriptorSettings *aDescriptor)
-{
-    const uint16_t code = aDescriptor->Gain();
-    if (code > 3)
-        return 1.0;
-    double m = aDescriptor->UserSettingsSet()->GainMultiplier(code);
-    if (!THART_OstEchoTransmitter::GainMultiplierAcceptable(code, m))
-        m = PgDefaultMultipliers[code];
-    return m == 0.0 ? 1.0 : m;
-}
-
 } // namespace
 
 bool THART_OstEchoTransmitter::HasThresholdDescriptorPage() const
@@ -188,7 +175,7 @@ bool THART_OstEchoTransmitter::Process_RdThresholdCurveDescriptorPage()
     }
     masks->Sort();
     d->SetValid(true);
-    RememberThresholdSetAsRead();
+    RememberThresholdSetAsRead(QByteArray(reinterpret_cast<const char *>(ReplyData()) + PgHead + 1, ThSetBodyBytes));
     set->EndUpdate();
     CopyThresholdDescriptorToInfoParams(false);
     d->EndUpdate();
@@ -202,10 +189,11 @@ bool THART_OstEchoTransmitter::ThresholdDescriptorPageSendable() const
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     if (!ThresholdSetKnown())
         return false;
-    const double gain = PgBuildGain(d);
+    const double gain = d->GetAktUserGainValue();
     const TTHSettingsType *set = d->UserSettingsSet();
-    // The page carries it as a single as it stands: a larger one would go out as infinity.
-    if (!ThresholdValueFitsSingle(set->Aut_width_abs()))
+    // The page carries it as a single as it stands: a larger one would go out as infinity
+    // (unless it is the device's own, which goes back as the device sent it).
+    if (!ThresholdValueFitsSingle(set->Aut_width_abs()) && !ThresholdRealHeldAsRead(set, 4))
         return false;
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
@@ -238,9 +226,8 @@ bool THART_OstEchoTransmitter::PutThresholdCurveDescriptorPageData(uint8_t aPage
     PgAppendU16(page, d->Fix());
     PgAppendU16(page, d->TxPkAmplitude());
     PgAppendU16(page, d->Gain());
-    for (int k = 0; k < 4; ++k)
-        if (!GainMultiplierAcceptable(k, set->GainMultiplier(k)))
-            set->SetGainMultiplier(k, PgDefaultMultipliers[k]);
+    // As the set holds them: one the device would not take (the set is then marked not
+    // valid) goes back as the device or the file gave it, never as a default.
     for (int k = 0; k < 4; ++k)
         PgAppendFloat(page, set->GainMultiplier(k));
     PgAppendU16(page, set->Aut_width_rel());
@@ -249,26 +236,37 @@ bool THART_OstEchoTransmitter::PutThresholdCurveDescriptorPageData(uint8_t aPage
     PgAppendU16(page, set->Aut_height_abs());
     const double gain = d->GetAktUserGainValue();
     const auto deviceAD = [&](const TThresholdSettingsItem *aItem) { return ThresholdItemDeviceAD(aItem, gain, 0); };
+    // An item marked not valid goes as it holds it: no bound, and its distance also when
+    // it is off.
+    const auto wire = [](const TThresholdSettingsItem *aItem, double aValue) {
+        return aItem && !aItem->ValueOkValid() ? aValue : PgWireDistance(aValue);
+    };
     const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
+    std::vector<const TThresholdSettingsItem *> points;
     for (int k = 0; k < 3; ++k) {
         const TThresholdSettingsItem *p = main->FoundItemByTSItemID(k + 1);
+        points.push_back(p);
         const std::optional<uint16_t> ad = p ? deviceAD(p) : std::optional<uint16_t>(0);
         if (!ad)
             return false;
-        PgAppendFloat(page, PgWireDistance(p ? p->DistValue() : 0.0));
+        PgAppendFloat(page, wire(p, p ? p->DistValue() : 0.0));
         PgAppendU16(page, *ad);
     }
-    const std::vector<const TThresholdSettingsItem *> masks =
+    std::vector<const TThresholdSettingsItem *> masks =
         ThresholdMasksBySlot(set->MaskThresholdSettings()->ThresholdSettingsItems());
-    for (int m = 0; m < 4; ++m) {
-        const TThresholdSettingsItem *mask = m < int(masks.size()) ? masks[size_t(m)] : nullptr;
+    masks.resize(4, nullptr);
+    for (const TThresholdSettingsItem *mask : masks) {
         const std::optional<uint16_t> ad = mask ? deviceAD(mask) : std::optional<uint16_t>(0);
         if (!ad)
             return false;
-        PgAppendFloat(page, mask && mask->Enabled() ? PgWireDistance(mask->DistValue()) : 0.0);
+        const bool on = mask && (mask->Enabled() || !mask->ValueOkValid());
+        PgAppendFloat(page, on ? wire(mask, mask->DistValue()) : 0.0);
         PgAppendU16(page, *ad);
-        PgAppendFloat(page, PgWireDistance(mask ? mask->DistWidthValue() : 0.0));
+        PgAppendFloat(page, wire(mask, mask ? mask->DistWidthValue() : 0.0));
     }
+    QByteArray body = page.mid(1);
+    KeepThresholdBodyAsRead(body, set, points, masks);
+    page = page.left(1) + body;
     PutNByte(page);
     return true;
 }

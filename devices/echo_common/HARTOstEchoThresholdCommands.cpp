@@ -70,6 +70,16 @@ uint16_t ThCoarseField(int32_t aIndex)
     return aIndex < 0 ? uint16_t(0xFFFF) : uint16_t(aIndex);
 }
 
+// A real the set still holds as the read left it: the same single, as the write carries it
+// (a file brings a single back only to its 15 digits, a negative zero as a zero), or the
+// same bits (a NaN).
+bool ThSameAsRead(double aValue, uint64_t aBitsRead)
+{
+    const double read = std::bit_cast<double>(aBitsRead);
+    return std::bit_cast<uint64_t>(aValue) == aBitsRead ||
+           (ThresholdValueFitsSingle(aValue) && ThresholdValueFitsSingle(read) && float(aValue) == float(read));
+}
+
 void ThMarkSetDownloaded(TTHSettingsType *aSet)
 {
     for (TThresholdSettings *list : {aSet->MainThresholdSettings(), aSet->MaskThresholdSettings()}) {
@@ -119,6 +129,8 @@ std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdDeviceAD(double aADCV
 std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdItemDeviceAD(const TThresholdSettingsItem *aItem,
                                                                         double aGain, int32_t aADCOffset) const
 {
+    if (!aItem->ValueOkValid())
+        return aItem->DevADCValue();
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     const double offset = d ? d->ThresholdOffsetValue() : 0.0;
     // At another scale the amplitude no longer stands for the device's value.
@@ -130,9 +142,9 @@ std::optional<uint16_t> THART_OstEchoTransmitter::ThresholdItemDeviceAD(const TT
     return ThresholdDeviceAD(aItem->ADCValue(), offset, aGain, aADCOffset);
 }
 
-void THART_OstEchoTransmitter::RememberThresholdSetAsRead()
+void THART_OstEchoTransmitter::RememberThresholdSetAsRead(const QByteArray &aBody)
 {
-    FThresholdItemsAsRead.clear();
+    ForgetThresholdSetAsRead();
     const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
     if (!d)
         return;
@@ -140,13 +152,62 @@ void THART_OstEchoTransmitter::RememberThresholdSetAsRead()
     FThresholdAsReadGain = d->GetAktUserGainValue();
     FThresholdAsReadOffset = d->ThresholdOffsetValue();
     const TTHSettingsType *set = d->UserSettingsSet();
+    if (aBody.size() == ThSetBodyBytes)
+        FThresholdBodyAsRead = aBody;
+    for (int k = 0; k < 4; ++k)
+        FThresholdRealBitsAsRead[k] = std::bit_cast<uint64_t>(set->GainMultiplier(k));
+    FThresholdRealBitsAsRead[4] = std::bit_cast<uint64_t>(set->Aut_width_abs());
     for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()}) {
         const TThresholdSettingsItems *items = list->ThresholdSettingsItems();
         for (int32_t i = 0; i < items->Count(); ++i) {
             const TThresholdSettingsItem *item = items->GetItem(i);
-            FThresholdItemsAsRead.push_back({item->TSItemID(), item->ADCValue(), item->DevADCValue()});
+            FThresholdItemsAsRead.push_back({item->TSItemID(), item->ADCValue(), item->DevADCValue(),
+                                             std::bit_cast<uint64_t>(item->DistValue()),
+                                             std::bit_cast<uint64_t>(item->DistWidthValue()), item->Enabled()});
         }
     }
+}
+
+bool THART_OstEchoTransmitter::ThresholdItemHeldAsRead(const TThresholdSettingsItem *aItem) const
+{
+    const TThresholdCurveDescriptorSettings *d = FThresholdCurveDescriptorSettings;
+    if (!aItem || !d || FThresholdBodyAsRead.isEmpty() || d->GetAktUserGainValue() != FThresholdAsReadGain ||
+        d->ThresholdOffsetValue() != FThresholdAsReadOffset)
+        return false;
+    for (const TThresholdItemAsRead &read : FThresholdItemsAsRead)
+        if (read.TSItemID == aItem->TSItemID())
+            return read.ADCValue == aItem->ADCValue() && read.DevADCValue == aItem->DevADCValue() &&
+                   ThSameAsRead(aItem->DistValue(), read.DistBits) &&
+                   ThSameAsRead(aItem->DistWidthValue(), read.WidthBits) && read.Enabled == aItem->Enabled();
+    return false;
+}
+
+bool THART_OstEchoTransmitter::ThresholdRealHeldAsRead(const TTHSettingsType *aSet, int aIndex) const
+{
+    if (FThresholdBodyAsRead.isEmpty() || aIndex < 0 || aIndex > 4)
+        return false;
+    return ThSameAsRead(aIndex < 4 ? aSet->GainMultiplier(aIndex) : aSet->Aut_width_abs(),
+                        FThresholdRealBitsAsRead[aIndex]);
+}
+
+void THART_OstEchoTransmitter::KeepThresholdBodyAsRead(QByteArray &aBody, const TTHSettingsType *aSet,
+                                                       const std::vector<const TThresholdSettingsItem *> &aPoints,
+                                                       const std::vector<const TThresholdSettingsItem *> &aMasks) const
+{
+    if (aBody.size() != ThSetBodyBytes || FThresholdBodyAsRead.size() != ThSetBodyBytes)
+        return;
+    const auto keep = [&](int aAt, int aSize) { aBody.replace(aAt, aSize, FThresholdBodyAsRead.mid(aAt, aSize)); };
+    // Body places: multipliers from 10, the automatic width at 30, the points' records of
+    // six bytes from 36, the masks' of ten from 54.
+    for (int k = 0; k < 5; ++k)
+        if (ThresholdRealHeldAsRead(aSet, k))
+            keep(k < 4 ? 10 + 4 * k : 30, 4);
+    for (size_t k = 0; k < aPoints.size() && k < size_t(ThMainPoints); ++k)
+        if (aPoints[k] && aPoints[k]->TSItemID() == int32_t(k) + 1 && ThresholdItemHeldAsRead(aPoints[k]))
+            keep(36 + 6 * int(k), 6);
+    for (size_t m = 0; m < aMasks.size() && m < 4; ++m)
+        if (aMasks[m] && aMasks[m]->TSItemID() == int32_t(m) + 4 && ThresholdItemHeldAsRead(aMasks[m]))
+            keep(54 + 10 * int(m), 10);
 }
 
 std::vector<const TThresholdSettingsItem *>
@@ -210,10 +271,12 @@ QString THART_OstEchoTransmitter::ThresholdSetNotSendableReason(bool aFromUser) 
         return tr("%1 (%2) cannot be sent: the device takes numbers from -%3 to %3 only.")
             .arg(aWhat, ThNumber(aValue), QString::number(double(std::numeric_limits<float>::max()), 'g', 7));
     };
+    // What the set holds as the device gave it goes back in the device's own bytes.
     for (int k = 0; k < 4; ++k)
-        if (set->GainMultiplierKnown(k) && !ThresholdValueFitsSingle(set->GainMultiplier(k)))
+        if (set->GainMultiplierKnown(k) && !ThresholdValueFitsSingle(set->GainMultiplier(k)) &&
+            !ThresholdRealHeldAsRead(set, k))
             return single(tr("The gain multiplier %1").arg(k + 1), set->GainMultiplier(k));
-    if (!ThresholdValueFitsSingle(set->Aut_width_abs()))
+    if (!ThresholdValueFitsSingle(set->Aut_width_abs()) && !ThresholdRealHeldAsRead(set, 4))
         return single(tr("The automatic width"), set->Aut_width_abs());
     // The active set's gain once the user set is copied in is the user set's.
     const double gain = aFromUser ? d->GetAktUserGainValue() : d->GetAktCurrentGainValue();
@@ -227,8 +290,11 @@ QString THART_OstEchoTransmitter::ThresholdSetNotSendableReason(bool aFromUser) 
             if (!ThresholdItemDeviceAD(item, gain, item->ADCOffset()))
                 return tr("The AD value of %1 cannot be computed: the gain or the threshold offset is no number.")
                     .arg(name);
-            // A disabled mask goes out at distance 0.0 whatever it holds.
-            if ((!masks || item->Enabled()) && !ThresholdValueFitsSingle(item->DistValue()))
+            if (ThresholdItemHeldAsRead(item))
+                continue;
+            // A disabled mask goes out at distance 0.0 whatever it holds; one marked not valid
+            // as it holds it.
+            if ((!masks || item->Enabled() || !item->ValueOkValid()) && !ThresholdValueFitsSingle(item->DistValue()))
                 return single(tr("The distance of %1").arg(name), item->DistValue());
             if (masks && !ThresholdValueFitsSingle(item->DistWidthValue()))
                 return single(tr("The width of %1").arg(name), item->DistWidthValue());
@@ -265,16 +331,21 @@ bool THART_OstEchoTransmitter::PutThresholdSetBody()
     ThAppendFloatLE(body, ThWireFloat(set->Aut_width_abs()));
     ThAppendU16LE(body, set->Aut_height_abs());
     const TThresholdSettingsItems *main = set->MainThresholdSettings()->ThresholdSettingsItems();
-    for (const TThresholdSettingsItem *p : {main->StartPoint(), main->MidPoint(), main->EndPoint()}) {
+    const std::vector<const TThresholdSettingsItem *> points = {main->StartPoint(), main->MidPoint(), main->EndPoint()};
+    for (const TThresholdSettingsItem *p : points) {
         ThAppendFloatLE(body, ThWireFloat(p->DistValue()));
         ThAppendU16LE(body, deviceAD(p));
     }
-    const TThresholdSettingsItems *masks = set->MaskThresholdSettings()->ThresholdSettingsItems();
-    for (const TThresholdSettingsItem *mask : ThresholdMasksBySlot(masks)) {
-        ThAppendFloatLE(body, mask->Enabled() ? ThWireFloat(mask->DistValue()) : 0.0f);
+    const std::vector<const TThresholdSettingsItem *> masks =
+        ThresholdMasksBySlot(set->MaskThresholdSettings()->ThresholdSettingsItems());
+    for (const TThresholdSettingsItem *mask : masks) {
+        // A mask marked not valid goes as it holds it, its distance too.
+        const bool asHeld = mask->Enabled() || !mask->ValueOkValid();
+        ThAppendFloatLE(body, asHeld ? ThWireFloat(mask->DistValue()) : 0.0f);
         ThAppendU16LE(body, deviceAD(mask));
         ThAppendFloatLE(body, ThWireFloat(mask->DistWidthValue()));
     }
+    KeepThresholdBodyAsRead(body, set, points, masks);
     PutNByte(body);
     return true;
 }
@@ -389,7 +460,10 @@ bool THART_OstEchoTransmitter::Process_ThresholdManagementCmd154()
             if (activeOrUser) {
                 CalcMaskADCOffsets();
                 if (ok)
-                    RememberThresholdSetAsRead();
+                    RememberThresholdSetAsRead(r.Has(5, ThSetBodyBytes)
+                                                   ? QByteArray(reinterpret_cast<const char *>(ReplyData()) + 5,
+                                                                ThSetBodyBytes)
+                                                   : QByteArray());
                 else
                     ForgetThresholdSetAsRead();
             }

@@ -144,6 +144,7 @@ void THART_OstEchoTransmitter::AfterConstruction()
         return HasThresholdDescriptorPage() && FValueUnitConverter
                && FValueUnitConverter->ConvertValueByUnitCode(1.0, aUnit, ThDistanceUnitMetre, metres, -1);
     };
+    ranges.DistUnitText = [this](uint8_t aUnit) { return GetDim(aUnit); };
     ranges.DeviceReportedValuesStay = true;
     ranges.DeviceReportedValuesRead = [this] { return FThresholdDeviceValuesRead; };
     FThresholdCurveDescriptorSettings->SetValueRanges(std::move(ranges));

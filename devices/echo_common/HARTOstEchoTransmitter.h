@@ -12,6 +12,8 @@
 
 class TDeviceFactoryIDTablesDataHolder;
 class TThresholdCurveDescriptorSettings;
+class TTHSettingsType;
+class TThresholdSettingsItem;
 class TEchoMapInfoParamItems;
 
 // The factory identification tables a command 170 reads (and 171 writes), by mask.
@@ -204,6 +206,7 @@ public:
     static std::optional<uint16_t> ThresholdDeviceAD(double aADCValue, double aThresholdOffset, double aGain,
                                                      int32_t aADCOffset);
     // The device AD a point or mask is written with: the device's own value (DevADCValue)
+    // for an item marked not valid (its ADC value stands for nothing the device has) and
     // while the item still holds the ADC and device values the last read of the user set
     // gave it, at that read's gain and threshold offset, so that what nobody moved goes
     // back exactly as read (at a fractional gain the two scales do not convert back
@@ -231,7 +234,11 @@ public:
     QString ThresholdWriteSetNotSendableReason() const;
     QString ThresholdWriteSetNotSendableReasonFromUser() const;
     // The function 16 body (little-endian); false, with nothing appended, when the set
-    // cannot be sent.
+    // cannot be sent. Both threshold writes carry a set as one body of ThSetBodyBytes from
+    // InitedValue on (command 154 after its code, page 12 after its unit byte). In both, an
+    // item marked not valid goes out as it holds it (distance, device AD, width: as the
+    // device or the file gave them, never a default or a bound), and every value the set
+    // still holds as the last read left it goes out in the bytes that read brought.
     bool PutThresholdSetBody();
     bool PutThresholdManagementWriteData() { return PutThresholdSetBody(); }
     // The body for function 16; any other code carries none (false, nothing appended).
@@ -256,6 +263,7 @@ public:
     static constexpr uint8_t ThermicHistogramTable = 10;
     static constexpr uint8_t ThresholdDescriptorTable = 12;
     static constexpr int ThresholdDescriptorPageBytes = 95;
+    static constexpr int ThSetBodyBytes = ThresholdDescriptorPageBytes - 1;
     // The info group whose values a sweep control read of the descriptor read marks
     // not valid.
     static constexpr int32_t DescriptorInfoGroup = 3;
@@ -268,9 +276,9 @@ public:
     // an integer form for every point and mask at the gain the build will use. Changes
     // nothing; the write batch and the page build both ask it.
     bool ThresholdDescriptorPageSendable() const;
-    // Appends the 95-byte little-endian page of the user set (unacceptable multipliers
-    // are first replaced by their defaults in the set); false, nothing appended, when
-    // the set cannot be built.
+    // Appends the 95-byte little-endian page of the user set (the multipliers as the set
+    // holds them: one the device would not take goes back as it gave it); false, nothing
+    // appended, when the set cannot be built.
     bool PutThresholdCurveDescriptorPageData(uint8_t aPageIndex);
     bool RdThresholdCurveDescriptorPageForBatch();
     bool WrThresholdCurveDescriptorPageForBatch();
@@ -475,15 +483,38 @@ private:
     // The user set's items as a read of it left them (ADC offsets applied), with the
     // read's gain and threshold offset: what ThresholdItemDeviceAD compares with.
     // Forgotten when a read of the set fails.
+    // With them the set body the read brought and, bit for bit, the reals the read left in
+    // the set, so that a write sends what nobody changed in the device's own bytes.
     struct TThresholdItemAsRead
     {
         int32_t TSItemID;
         uint16_t ADCValue;
         uint16_t DevADCValue;
+        uint64_t DistBits = 0;
+        uint64_t WidthBits = 0;
+        bool Enabled = false;
     };
-    void RememberThresholdSetAsRead();
-    void ForgetThresholdSetAsRead() { FThresholdItemsAsRead.clear(); }
+    // aBody: the set body of the reply (ThSetBodyBytes), or empty.
+    void RememberThresholdSetAsRead(const QByteArray &aBody);
+    void ForgetThresholdSetAsRead()
+    {
+        FThresholdItemsAsRead.clear();
+        FThresholdBodyAsRead.clear();
+    }
+    // Whether aItem still holds all the last read left in it (at that read's gain and
+    // threshold offset): its record then goes out as the device sent it.
+    bool ThresholdItemHeldAsRead(const TThresholdSettingsItem *aItem) const;
+    // Whether multiplier aIndex of aSet (aIndex 4: the automatic width) is the one the read gave.
+    bool ThresholdRealHeldAsRead(const TTHSettingsType *aSet, int aIndex) const;
+    // In aBody (a set body built from aSet), the bytes of each value held as read become
+    // the read's: the multipliers, the automatic width, and the records of aPoints and
+    // aMasks (in the body's slot order; a null or an item in another item's slot stays).
+    void KeepThresholdBodyAsRead(QByteArray &aBody, const TTHSettingsType *aSet,
+                                 const std::vector<const TThresholdSettingsItem *> &aPoints,
+                                 const std::vector<const TThresholdSettingsItem *> &aMasks) const;
     std::vector<TThresholdItemAsRead> FThresholdItemsAsRead;
+    QByteArray FThresholdBodyAsRead;
+    uint64_t FThresholdRealBitsAsRead[5] = {}; // the four multipliers, the automatic width
     double FThresholdAsReadGain = 0;
     double FThresholdAsReadOffset = 0;
     // A read gave the descriptor the values the device reports of itself.

@@ -5,6 +5,9 @@
 #include "ParameterSaveAndLoaders.h"
 #include "VMTContainer.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -117,11 +120,17 @@ bool FillVMTFromParameters(const TParameterItems *aParameters, TVMTHolder *aTabl
 }
 
 bool CheckLoadedAfterLoad(const TParameterItems *aDevice, TParameterItems *aLoaded, uint8_t aUserLevel,
-                          const TCheckProgress &aProgress)
+                          const TCheckProgress &aProgress, QStringList *aRefusals)
 {
     bool ok = true;
     int32_t p21 = 0;
     int32_t pairItems = 0;
+    const TParameterItem *countItem = nullptr;
+    const auto refuse = [&](const TParameterItem *aTarget, const TParameterItem *aItem) {
+        ok = false;
+        if (aRefusals)
+            aRefusals->append(parfile::RefusedValueText(aTarget, aItem));
+    };
     const int32_t n = aLoaded->Count();
     for (int32_t i = 0; i < n; ++i) {
         TParameterItem *L = aLoaded->GetItem(i);
@@ -138,29 +147,36 @@ bool CheckLoadedAfterLoad(const TParameterItems *aDevice, TParameterItems *aLoad
                 L->SetStatusIndex(pstReadOnly);
             } else if (T->ReadOnlyParameter()) {
                 L->SetStatusIndex(pstReadOnly);
-                ok = false;
+                refuse(T, L);
             } else if (L->ValueType() == T->ValueType()
                        && (T->ValueType() == t_pvalue_string || Accepts(T, L))) {
                 L->SetStatusIndex(pstOk);
                 L->SetChecked(true);
             } else if (L->ValueType() == T->ValueType()) {
                 L->SetStatusIndex(TParameterSaveAndLoader::RangeStatus(T, L->Value()));
-                ok = false;
+                refuse(T, L);
             } else {
                 L->SetStatusIndex(pstTypeNotMatch);
                 if (Accepts(T, L)) {
                     L->SetChecked(true);
                     L->SetValueType(T->ValueType());
                 } else {
-                    ok = false;
+                    refuse(T, L);
                 }
             }
-            if (L->ParameterNumberID() == VMTPointCountP)
+            if (L->ParameterNumberID() == VMTPointCountP) {
                 p21 = WholePart(L->Value());
+                countItem = T;
+            }
         }
         if (aProgress)
             aProgress(n, i + 1);
     }
+    if (aRefusals && p21 != pairItems / 2)
+        aRefusals->append(QCoreApplication::translate("gl200", "%1 = %2: the file carries the pairs of %3 points of the volume table.")
+                              .arg(countItem ? parfile::ParameterNameText(countItem) : QStringLiteral("P%1").arg(VMTPointCountP))
+                              .arg(p21)
+                              .arg(pairItems / 2));
     return CountPairsResult(ok, p21, pairItems);
 }
 

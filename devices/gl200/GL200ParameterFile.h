@@ -3,6 +3,7 @@
 #include "ParameterItem.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -49,9 +50,10 @@ using TCheckProgress = std::function<void(int32_t aTotal, int32_t aPosition)>;
 
 // The check right after the file is read: each loaded item gets its status and is
 // selected when it may be applied; false when an item fails or P21 differs from
-// half the pairs in the file. An item the user's level may not edit is skipped.
+// half the pairs in the file. An item the user's level may not edit is skipped. With
+// aRefusals, each fault is appended to it as the user is told it.
 bool CheckLoadedAfterLoad(const TParameterItems *aDevice, TParameterItems *aLoaded, uint8_t aUserLevel,
-                          const TCheckProgress &aProgress = {});
+                          const TCheckProgress &aProgress = {}, QStringList *aRefusals = nullptr);
 // The check before the selected loaded items are applied to the device's image.
 bool CheckLoadedBeforeApply(const TParameterItems *aDevice, TParameterItems *aLoaded);
 

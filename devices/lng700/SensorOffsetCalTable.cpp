@@ -4,6 +4,7 @@
 #include "DateTimeUtils.h"
 #include "FileHeaderXml.h"
 #include "FormatSettings.h"
+#include "HARTUnitCodeTableType.h"
 #include "TableXmlNumbers.h"
 #include "V3XmlValues.h"
 #include "WithinUpdate.h"
@@ -28,6 +29,19 @@ const QString NumberSeparators = QStringLiteral(".,");
 constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 // The offset unit the device takes, as the table lists it.
 const QString CelsiusUnitText = QStringLiteral("°C");
+
+// A text that names degrees Celsius: the table's own, or one the unit table gives the code.
+bool NamesCelsius(const QString &aUnit)
+{
+    const QString unit = aUnit.trimmed();
+    if (unit == CelsiusUnitText)
+        return true;
+    for (const THARTUnitCodeTableOneItemType &row : HARTUnitCodeTableV5())
+        if (row.UnitCode == TSensorOffsetCalTableHolder::CelsiusUnitCode && *row.UnitStr
+            && unit == QString::fromUtf16(row.UnitStr))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -319,10 +333,12 @@ bool TSensorOffsetCalTableHolder::LoadValuesFromXmlNode(const pugi::xml_node &aX
     // The rows are listed in the file's unit text and sent as they stand: a text of
     // another unit (with its code missing, 0 or Celsius's) would be listed as that unit
     // and sent as degrees Celsius.
-    if (unit.trimmed() != CelsiusUnitText)
+    if (!NamesCelsius(unit))
         return RefuseLoad(tr("The offsets are not in degrees Celsius (OffsetValueUnit \"%1\"; the device takes %2).")
                               .arg(unit, CelsiusUnitText),
                           aXmlRootItem);
+    // Listed as the table lists degrees Celsius, whichever text of them the file used.
+    unit = CelsiusUnitText;
 
     FLoadFileRows = 0;
     for (pugi::xml_node child = aXmlRootItem.first_child(); child; child = child.next_sibling())

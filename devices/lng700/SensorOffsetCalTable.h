@@ -85,7 +85,8 @@ public:
     // (1..MaxSensorNumber while it is not known), each number once and, for a known
     // device, in its place (the device takes offsets by place) and one row for each of
     // its sensors; an offset within +/-MaxAbsOffset; an offset unit code, when given, of
-    // degrees Celsius, and the unit text "°C".
+    // degrees Celsius, and a unit text of degrees Celsius ("°C", or a text the unit table
+    // gives that code), listed as "°C".
 
     TSensorOffsetCalTableItems *OffsetCalTable() const
     {

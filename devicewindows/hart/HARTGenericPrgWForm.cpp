@@ -1161,6 +1161,11 @@ QString THARTGenericPrgWForm::ChangedSettingsQuestionText()
     return tr("The settings changed!\nDownload the new settings (parameters) into the device?");
 }
 
+QString THARTGenericPrgWForm::NothingSentText()
+{
+    return tr("No changed setting is chosen to send: nothing was sent to the device.");
+}
+
 // The address is shown as a plain number.
 QString THARTGenericPrgWForm::AddressConflictText(uint8_t aAddress)
 {
@@ -1220,9 +1225,15 @@ bool THARTGenericPrgWForm::PrepareUploadChangedSettingsBatch()
 void THARTGenericPrgWForm::StartUploadBatch()
 {
     if (!FEngineGuard || FEngine->IsBatchListEmpty() || !NetworkReadyForCommand()) {
+        const bool nothing = FEngineGuard && FEngine->IsBatchListEmpty();
         if (FEngineGuard)
             FEngine->ClearBatchList();
         FIdentKeeper.RestoreUnconfirmed();
+        // The user asked for a Send: one that writes nothing says so.
+        if (nothing) {
+            RecheckDevSettingsChanged();
+            DialogService().MessageDlg(NothingSentText(), mtInformation, {mbOK});
+        }
         return;
     }
     FUploadStarting = true;
@@ -1233,17 +1244,50 @@ void THARTGenericPrgWForm::StartUploadBatch()
 void THARTGenericPrgWForm::SendClick()
 {
     // The field the user is typing in may still hold the focus (a shortcut): its text is
-    // taken first, and a refused one stops the Send with the field telling why.
-    if (!TakeTypedPHValues(this))
-        return;
-    if (!IsAnyDevSettingsGroupChanged()) {
-        FSendGomb->setEnabled(false);
+    // taken first. A field that holds a text its parameter does not take stops the Send:
+    // nothing is written until it is mended.
+    QWidget *refused = nullptr;
+    if (!TakeTypedPHValues(this, &refused)) {
+        TellTypedValueRefused(refused);
         return;
     }
+    TakeChosenParameters();
+    if (!IsAnyDevSettingsGroupChanged()) {
+        // Nothing is left to send (the ticks were taken off): said, not sent as nothing.
+        ClearDevSettingsChanged();
+        DialogService().MessageDlg(NothingSentText(), mtInformation, {mbOK});
+        return;
+    }
+    UploadChangedSettings();
+}
+
+void THARTGenericPrgWForm::UploadChangedSettings()
+{
     if (PrepareUploadChangedSettingsBatch())
         StartUploadBatch();
     else
         FIdentKeeper.RestoreUnconfirmed();
+}
+
+void THARTGenericPrgWForm::TellTypedValueRefused(QWidget *aField)
+{
+    auto *control = dynamic_cast<IParamHolderComponentRW *>(aField);
+    const QString why = control ? control->RefusedValueText() : QString();
+    if (control)
+        control->SetRefusalTold();
+    // Its page, when the view shown offers it, and the field with the focus.
+    for (QWidget *page = aField; page && page != this; page = page->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+        if (!stack || PageTag(page) <= 0)
+            continue;
+        if (stack->isVisible() && TreeItemAt(PageTag(page)))
+            SelectTreeItem(PageTag(page));
+        break;
+    }
+    DialogService().MessageDlg(tr("Nothing was sent.") + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                               mtError, TMsgDlgButtons{mbOK});
+    if (aField && aField->isVisible() && aField->isEnabled())
+        aField->setFocus(Qt::OtherFocusReason);
 }
 
 // ============================================================ replies and batch events
@@ -1780,14 +1824,12 @@ bool THARTGenericPrgWForm::CloseQuery()
 {
     if (FModalResult == mrNo || FModalResult == mrOk)
         return true;
+    TakeChosenParameters();
     if (IsAnyDevSettingsGroupChanged()) {
         const TModalResult answer =
             DialogService().MessageDlg(ChangedSettingsQuestionText(), mtConfirmation, mbYesNoCancel);
         if (answer == mrYes) {
-            if (PrepareUploadChangedSettingsBatch())
-                StartUploadBatch();
-            else
-                FIdentKeeper.RestoreUnconfirmed();
+            UploadChangedSettings();
         } else if (answer == mrNo) {
             FModalResult = mrNo;
         }

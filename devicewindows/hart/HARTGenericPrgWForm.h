@@ -220,6 +220,8 @@ public:
 
     static QString UploadQuestionText();
     static QString ChangedSettingsQuestionText();
+    // A Send, or Yes to the close question, that has nothing to write.
+    static QString NothingSentText();
     static QString AddressConflictText(uint8_t aAddress);
     static QString AbortQuestionText();
 
@@ -271,6 +273,10 @@ protected:
 
     // The close query: true lets the window close.
     virtual bool CloseQuery();
+    // Runs before the changed settings are sent (Send, or Yes to the close question): a
+    // window whose parameters the user chooses by ticks takes them here as what the upload
+    // writes, so that every layer's preparation sees the one choice. Empty here.
+    virtual void TakeChosenParameters() {}
     // The "Write" beside the device id (kept hidden here).
     virtual void WriteDeviceIDGombClick() {}
     // Whether the last processed reply was taken without any error.
@@ -350,8 +356,13 @@ private:
     void WrRangeClick();
     void WrDampingClick();
     void SendClick();
+    // Prepares and starts the upload of the changed settings.
+    void UploadChangedSettings();
     // Refuses a value outside the edit's limits with the edit's limit text.
     bool EditValueAccepted(TMySpinEdit *aEdit);
+    // A Send refused for a value the field aField does not take: the user is told which
+    // field and what it takes, and the field is shown with the focus.
+    void TellTypedValueRefused(QWidget *aField);
     // An empty tag is refused with a message.
     bool TagAccepted();
     // The range and damping writes are enabled only for values read from the device

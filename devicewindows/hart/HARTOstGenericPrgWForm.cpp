@@ -544,20 +544,40 @@ bool THARTOstGenericPrgWForm::PrepareUploadChangedSettingsBatch()
             FVMT_ItemSettingsChanged = false;
         }
     }
-    TParameterHolder *holder = ParameterHolder();
-    if (holder
-        && (FParametersFrame->GetParamCheckedNum() > 0 || holder->Parameters()->GetDownloadUploadCheckedNum() > 0
-            || FParameterItemChanged)) {
-        if (!BasicAdvancedMode()) {
-            TParameterItems *items = holder->Parameters();
-            for (int32_t i = 0; i < items->Count(); ++i)
-                if (TParameterItem *item = items->Items(i); item->Used() && item->Checked())
-                    item->SetCheckedForDownloadUpload(true);
-        }
+    if (TParameterHolder *holder = ParameterHolder()) {
+        // Every ticked parameter goes, in either view; also one a family's preparation
+        // ticked in place of another (a range sent in other units).
+        TParameterItems *items = holder->Parameters();
+        for (int32_t i = 0; i < items->Count(); ++i)
+            if (TParameterItem *item = items->Items(i); item->Used() && item->Checked())
+                item->SetCheckedForDownloadUpload(true);
         CopyCheckedParamsToEngine();
-        ost->AddBatchTo_ParamsWRBatch();
+        // Without a parameter to write the batch adds no write (and, empty, is told so).
+        if (ost->GetParamCheckedNum() > 0)
+            ost->AddBatchTo_ParamsWRBatch();
     }
     return true;
+}
+
+void THARTOstGenericPrgWForm::TakeChosenParameters()
+{
+    TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return;
+    TParameterItems *items = holder->Parameters();
+    // A mark without a tick (a page's edit whose tick the user took off in the list) is no
+    // longer the user's choice; a tick without a mark (the list's edit) is.
+    items->ClearAll_DownloadUploadCheckedState();
+    int ticked = 0;
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (TParameterItem *item = items->Items(i); item->Used() && item->Checked()) {
+            item->SetCheckedForDownloadUpload(true);
+            ++ticked;
+        }
+    if (ticked == 0 && FParameterItemChanged) {
+        FParameterItemChanged = false;
+        RecheckDevSettingsChanged();
+    }
 }
 
 void THARTOstGenericPrgWForm::ParametersFrameDefaultClick(bool &aSetDefaultValue)
@@ -609,7 +629,10 @@ bool THARTOstGenericPrgWForm::CheckVMTTableBeforeSend()
     int32_t row = -1;
     if (CheckVMTTableOfFrame(code, row))
         return true;
-    ShowVMTCheckFault(code, row, [this](int32_t aRow) { SelectVMTRow(aRow); });
+    const QString pointFault = FVMTFrame      ? FVMTFrame->VMTPointFaultText(row)
+                               : FOldVMTFrame ? FOldVMTFrame->VMTPointFaultText(row)
+                                              : QString();
+    ShowVMTCheckFault(code, row, [this](int32_t aRow) { SelectVMTRow(aRow); }, pointFault);
     return false;
 }
 

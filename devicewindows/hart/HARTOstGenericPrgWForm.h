@@ -119,6 +119,10 @@ protected:
     QString EndedEarlyText(TSystemStatus aState) const override;
     void ApplyUserSecurityLevel(uint8_t Value) override;
     void MarkDevSettingsChanged() override;
+    // What a Send writes is what is ticked, whichever view, page or list changed it (a
+    // page's edit ticks its parameter as the list's does): the marks for the write are
+    // taken from the ticks; with none left, no parameter change is left to send.
+    void TakeChosenParameters() override;
     void SetVMTInputUnit(const QString &aText, uint8_t aCode) override;
     void SetVMTOutputUnit(const QString &aText, uint8_t aCode) override;
     void RefreshAllParameterItems() override;

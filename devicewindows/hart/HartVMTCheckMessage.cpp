@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "Format.h"
+#include "VMTPairCheck.h"
 
 #include <QCoreApplication>
 
@@ -9,9 +10,17 @@ namespace {
 QString Text(const char *aText) { return QCoreApplication::translate("THARTOstGenericPrgWForm", aText); }
 } // namespace
 
-void ShowVMTCheckFault(int32_t aCode, int32_t aRow, const std::function<void(int32_t)> &aSelectRow)
+void ShowVMTCheckFault(int32_t aCode, int32_t aRow, const std::function<void(int32_t)> &aSelectRow,
+                       const QString &aPointFault)
 {
-    if (aCode == -1) {
+    if (aCode == VMTCheck_PointOutsideLimits) {
+        const QString fault = aPointFault.isEmpty()
+                                  ? Text("Point %1 holds a value the device cannot take.").arg(aRow)
+                                  : aPointFault;
+        DialogService().MessageDlg(fault + QStringLiteral("\n") + Text("Please check your values!"), mtWarning,
+                                   {mbOK});
+        aSelectRow(aRow);
+    } else if (aCode == -1) {
         DialogService().MessageDlg(Text("The table contains values of only 0.0 items! \n Please check the values"),
                                    mtWarning, {mbOK});
         aSelectRow(aRow);

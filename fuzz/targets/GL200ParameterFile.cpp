@@ -1,7 +1,7 @@
 // GL200 parameter files loaded into a GL200's image (its own parameter list) through the
 // GL200's checks, then the volume table rebuilt from P21 and the pairs P200..P239: a
 // refused file changes no value, leaves the table alone and (unless only a parameter did
-// not fit) says why; an accepted one carried its checksum (unless older than checksums) and record count, every number
+// not fit) says why, and the GL200's check names each parameter it refuses; an accepted one carried its checksum (unless older than checksums) and record count, every number
 // it changed in the image lies within its parameter's limits, and it gives a table of at
 // most 20 points that holds the pairs the image now has.
 //
@@ -59,7 +59,12 @@ void BindLoader(TParameterSaveAndLoader &aLoader, TParameterHolder &aDevice, TDe
         [](QObject *, TDeviceIdentData *, TDeviceIdentData *, bool &aContinue) { aContinue = false; });
     aLoader.SetOnCustomParameterMatchingAfterLoad(
         [aLevel](QObject *, TParameterHolder *aTarget, TParameterHolder *aLoaded, bool &aOk) {
-            aOk = gl200::CheckLoadedAfterLoad(aTarget->Parameters(), aLoaded->Parameters(), aLevel);
+            // A refused file names what the device refuses.
+            QStringList refusals;
+            aOk = gl200::CheckLoadedAfterLoad(aTarget->Parameters(), aLoaded->Parameters(), aLevel, {}, &refusals);
+            FUZZ_CHECK(aOk || !refusals.isEmpty());
+            for (const QString &refusal : refusals)
+                FUZZ_CHECK(refusal.startsWith(QLatin1Char('P')) && refusal.contains(QLatin1String(" = ")));
         });
     aLoader.SetOnCustomParameterMatchingBeforeApply(
         [](QObject *, TParameterHolder *aTarget, TParameterHolder *aLoaded, bool &aOk) {

@@ -1,13 +1,18 @@
 // The threshold settings file reader (CRC check off, so the value readers and the
 // Base64 unpacking are reached): any input loads or is refused, a refused input
-// leaves the descriptor exactly as it was and says why, every value an accepted input
-// brought lies within what its item may hold and the device takes (the ranges the echo
-// transmitters' engine gives), the answer is the sets the file holds, and what a load
-// brought in saves (plain or packed) and loads back equal under the checksum the save wrote.
+// leaves the descriptor exactly as it was and says why, the answer is the sets the file
+// holds, and what a load brought in saves (plain or packed) and loads back equal under
+// the checksum the save wrote. What the loader promises of the values it took: every
+// distance in the descriptor's distance unit (the unit a write carries); an item the
+// device's read marked not valid, and the multipliers of a set so marked, kept as they were
+// given (only numbers a single holds: a write sends them back as they are); every other
+// value within what its item may hold and the device takes (the ranges the echo
+// transmitters' engine gives).
 // Saved, loaded into the same descriptor and saved again, it gives the same file but
 // for its creation time and checksum.
 
 #include "FuzzSupport.h"
+#include "HARTValueConverter.h"
 #include "ThresholdCurveDescriptor.h"
 
 #include <QBuffer>
@@ -72,29 +77,51 @@ bool ThsFileFuzzFits(double aValue)
     return std::isfinite(aValue) && std::fabs(aValue) <= double(FLT_MAX);
 }
 
-// Every value of every set within its item's limits as the descriptor was built and the
-// ranges above (distances in metres: the descriptor's unit here).
+// A distance in metres; one of a unit that does not convert (kept only by a descriptor
+// without a unit yet) as it stands, as the loader compares it.
+double ThsFileFuzzMetres(double aValue, uint8_t aUnit)
+{
+    double metres = aValue;
+    THARTValueConverter converter;
+    converter.SetUnitCodeTable(nullptr);
+    if (aUnit != 45 && !converter.ConvertValueByUnitCode(aValue, aUnit, 45, metres, -1))
+        metres = aValue;
+    return metres;
+}
+
+// What the loader promises of every set it took (see the top).
 void ThsFileFuzzCheckValues(const TThresholdCurveDescriptorSettings &aDescriptor)
 {
     FUZZ_CHECK(ThsFileFuzzFits(aDescriptor.ThresholdOffsetValue()));
     FUZZ_CHECK(aDescriptor.Gain() <= 3);
-    FUZZ_CHECK(ThsFileFuzzUnitTaken(aDescriptor.DistanceUnitCode()));
+    const uint8_t unit = aDescriptor.DistanceUnitCode();
+    FUZZ_CHECK(ThsFileFuzzUnitTaken(unit));
     for (int t = 0; t < 4; ++t) {
         const TTHSettingsType *set = aDescriptor.Set(TSetType(t));
         for (int i = 0; i < 4; ++i) {
             const double m = set->GainMultiplier(i);
-            FUZZ_CHECK(m == 0.0 || (m > 0.0 && m <= 30.0));
+            // A set marked not valid keeps the multipliers the device would not take.
+            FUZZ_CHECK(ThsFileFuzzFits(m));
+            if (set->Valid())
+                FUZZ_CHECK(m == 0.0 || (m > 0.0 && m <= 30.0));
         }
         FUZZ_CHECK(ThsFileFuzzFits(set->Aut_width_abs()));
         for (const TThresholdSettings *list : {set->MainThresholdSettings(), set->MaskThresholdSettings()})
             for (int32_t k = 0; k < list->ThresholdSettingsItems()->Count(); ++k) {
                 const TThresholdSettingsItem *item = list->ThresholdSettingsItems()->GetItem(k);
-                FUZZ_CHECK(item->ADCValue() <= 4095 && item->DevADCValue() <= 4095);
+                if (unit != 0)
+                    FUZZ_CHECK_EQ(int(item->DistValueUnitCode()), int(unit));
                 FUZZ_CHECK(ThsFileFuzzFits(item->AmplValue()));
-                for (double d : {item->DistValue(), item->DistWidthValue()}) {
+                for (double d : {item->DistValue(), item->DistWidthValue()})
                     FUZZ_CHECK(ThsFileFuzzFits(d));
-                    if (item->DistValueUnitCode() == 45)
-                        FUZZ_CHECK(d >= -10.0 && d <= 250.0);
+                // An item marked not valid holds what it was given; only its numbers are numbers.
+                if (!item->ValueOkValid())
+                    continue;
+                FUZZ_CHECK(item->ADCValue() <= 4095 && item->DevADCValue() <= 4095);
+                for (double d : {item->DistValue(), item->DistWidthValue()}) {
+                    // Checked in metres before a conversion into the descriptor's unit.
+                    const double m = ThsFileFuzzMetres(d, item->DistValueUnitCode());
+                    FUZZ_CHECK(m >= -10.0 - 1e-9 && m <= 250.0 + 1e-9);
                 }
             }
     }

@@ -6,8 +6,9 @@
 // a table a file brought in saves and loads back equal.
 //
 // Input: one selector byte (the file's extension: .lin, .xml, .csv, .txt or none,
-// which makes the loader look at the content; bit 3 switches the checksum on), then
-// the file.
+// which makes the loader look at the content; bit 3 switches the checksum on, bit 5
+// limits the points to inputs 0 ... 100, which an accepted file then keeps), then the
+// file.
 
 #include "FuzzSupport.h"
 
@@ -24,6 +25,14 @@ namespace {
 
 const std::array<const char *, 5> VMTFileNames{"in.lin", "in.xml", "in.csv", "in.txt", "in"};
 
+TVMTPointLimits VMTFuzzLimits()
+{
+    TVMTPointLimits limits;
+    limits.InputMin = 0;
+    limits.InputMax = 100;
+    return limits;
+}
+
 QByteArray VMTFileSnapshot(const TVMTableItems_V3 &aTable)
 {
     QByteArray out;
@@ -39,9 +48,11 @@ struct TVMTFileBench
 {
     std::unique_ptr<TVMTableHolder_V3> Holder{NewObject<TVMTableHolder_V3>()};
     TVMTSaveAndLoaderVMTV3 Loader;
-    explicit TVMTFileBench(bool aCrc)
+    explicit TVMTFileBench(bool aCrc, bool aLimits = false)
     {
         Loader.SetSavingVMTHolder(Holder.get());
+        if (aLimits)
+            Loader.SetPointLimits(VMTFuzzLimits());
         Loader.SetMonitoringDeviceInfoIsMatchOn(false);
         Loader.SaveAndLoadSettings()->SetAddDevInfoOn(false);
         Loader.SaveAndLoadSettings()->SetCRCCheckSumOn(aCrc);
@@ -60,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
     const QByteArray bytes = input.Rest();
     const QString path = fuzz::WriteScratchFile(QString::fromLatin1(VMTFileNames[selector % 5]), bytes);
 
-    TVMTFileBench bench((selector & 0x08) != 0);
+    const bool limited = (selector & 0x20) != 0;
+    TVMTFileBench bench((selector & 0x08) != 0, limited);
     const QByteArray before = VMTFileSnapshot(*bench.Holder->VMTable());
     const int32_t loaded = bench.Loader.LoadFromFile(path);
     if (loaded <= 0) {
@@ -72,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         for (int32_t i = 0; i < table->Count(); ++i)
             for (double v : {table->GetItem(i)->InputValue(), table->GetItem(i)->OutputValue()})
                 FUZZ_CHECK(std::isfinite(v) && std::fabs(v) <= double(FLT_MAX));
+        for (int32_t i = 0; i < table->Count(); ++i)
+            if (const TVMTableItem_V3 *r = table->GetItem(i); limited && r->GetValueOkValid())
+                FUZZ_CHECK(r->InputValue() >= 0 && r->InputValue() <= 100);
         pugi::xml_document file;
         if ((selector & 0x08) && file.load_buffer(bytes.constData(), size_t(bytes.size())))
             if (const pugi::xml_node header = file.child("VMT_Settings_File").child("Header")) {
@@ -84,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));
         QFile::remove(outPath);
         FUZZ_CHECK(bench.Loader.SaveToFile(outPath, true) == bench.Holder->VMTable()->Count());
-        TVMTFileBench second((selector & 0x08) != 0);
+        TVMTFileBench second((selector & 0x08) != 0, limited);
         FUZZ_CHECK(second.Loader.LoadFromFile(outPath) == bench.Holder->VMTable()->Count());
         FUZZ_CHECK_EQ(VMTFileSnapshot(*second.Holder->VMTable()), read);
     }

@@ -41,6 +41,12 @@ struct TVMTHolderFileBench
         Loader.SetMonitoringDeviceInfoIsMatchOn((aSelector & 0x10) != 0);
         Loader.SaveAndLoadSettings()->SetCRCCheckSumOn((aSelector & 0x08) != 0);
         Loader.SaveAndLoadSettings()->SetSaveModeSettings(svmt_All);
+        if (aSelector & 0x20) {
+            TVMTPointLimits limits;
+            limits.InputMin = 0;
+            limits.InputMax = 100;
+            Loader.SetPointLimits(limits);
+        }
         Holder.AddNewItem(1, 10, QString());
         Holder.AddNewItem(2, 20, QString());
     }
@@ -72,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *aData, size_t aSize)
                            || version == OlderLayoutVersion || version == PreLocalSettingsVersion);
             }
         FUZZ_CHECK(bench.Holder.GetTableSize() == loaded);
+        for (int32_t i = 0; i < bench.Holder.GetTableSize(); ++i)
+            if (const TVMTItem *p = bench.Holder.GetItem(i); (selector & 0x20) && p->ValueOkValid())
+                FUZZ_CHECK(p->InputValue() >= 0 && p->InputValue() <= 100);
         const QByteArray read = VMTHolderSnapshot(bench.Holder);
         const QString outPath = fuzz::ScratchPath(QStringLiteral("out.lin"));
         QFile::remove(outPath);

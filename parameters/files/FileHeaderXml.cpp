@@ -7,6 +7,8 @@
 #include "SaveAndLoaders.h" // TryStrToDateTimeByFormat
 #include "myLocalSettingsInfo.h"
 
+#include <optional>
+
 namespace {
 
 QByteArray HeaderUtf8(const QString &Text)
@@ -77,22 +79,34 @@ void WriteHeaderDeviceDatas(pugi::xml_node Header, const TDeviceIdentData &Info,
         WriteHeaderFwInfo(dd, Info, Settings);
 }
 
+// An id attribute (0 to 0xFFFF) of Node, if it reads.
+std::optional<uint16_t> HeaderId(const pugi::xml_node &Node, const char *Name)
+{
+    int32_t id = 0;
+    if (pugi::xml_attribute a = Node.attribute(Name);
+        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
+        return uint16_t(id);
+    return std::nullopt;
+}
+
 // Each value that cannot be read is skipped.
 void ReadHeaderDeviceDatas(const pugi::xml_node &Dd, TDeviceIdentData &Info, const TFormatSettings &Settings)
 {
-    int32_t id = 0;
+    // A name looks its id up (a file with names only still tells its device), but the ids
+    // the file gives are the device's own: a name several makers share, or one that reads
+    // another maker's before the type is known (the labelled GL200), never replaces them.
     const pugi::xml_node factory = Dd.child("FactoryInfo");
-    if (pugi::xml_attribute a = factory.attribute("FactoryID");
-        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
-        Info.SetFactoryID(uint16_t(id));
+    const pugi::xml_node type = Dd.child("TypeInfo");
+    const std::optional<uint16_t> factoryId = HeaderId(factory, "FactoryID");
+    const std::optional<uint16_t> typeId = HeaderId(type, "TypeID");
     if (pugi::xml_attribute a = factory.attribute("FactoryName"))
         Info.SetFactoryName(QString::fromUtf8(a.value()));
-    const pugi::xml_node type = Dd.child("TypeInfo");
-    if (pugi::xml_attribute a = type.attribute("TypeID");
-        a && TryStrToInt(QString::fromUtf8(a.value()), id) && id >= 0 && id <= 0xFFFF)
-        Info.SetTypeID(uint16_t(id));
     if (pugi::xml_attribute a = type.attribute("TypeName"))
         Info.SetTypeName(QString::fromUtf8(a.value()));
+    if (factoryId)
+        Info.SetFactoryID(*factoryId);
+    if (typeId)
+        Info.SetTypeID(*typeId);
     if (const pugi::xml_node n = Dd.child("SerialNumber")) {
         // The file's serial number stands on its own, not as the device id.
         Info.SetDevSerialNumberEQDevID(false);

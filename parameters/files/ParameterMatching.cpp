@@ -1,6 +1,11 @@
 // Matching loaded parameters against the target container, and applying them.
 #include "ParameterSaveAndLoaders.h"
 
+#include <QCoreApplication>
+
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 class TItemsUpdate
@@ -20,7 +25,53 @@ bool HasParameters(const TParameterHolder *Holder)
     return Holder && Holder->Parameters()->Count() > 0;
 }
 
+// A number as short as it reads back as the same single.
+QString SingleText(float aValue)
+{
+    if (!std::isfinite(aValue))
+        return QString::number(double(aValue));
+    char text[64];
+    const auto format = std::fabs(aValue) < 1e9f ? std::chars_format::fixed : std::chars_format::scientific;
+    const auto end = std::to_chars(text, text + sizeof text, aValue, format).ptr;
+    return QString::fromLatin1(text, end - text);
+}
+
 } // namespace
+
+QString parfile::ParameterNameText(const TParameterItem *aItem)
+{
+    if (!aItem)
+        return QString();
+    return aItem->Name().isEmpty() ? aItem->ShortCaption()
+                                   : QStringLiteral("%1 (%2)").arg(aItem->ShortCaption(), aItem->Name());
+}
+
+QString parfile::RefusedValueText(const TParameterItem *aDevice, const TParameterItem *aLoaded)
+{
+    if (!aDevice || !aLoaded)
+        return QString();
+    const auto tr = [](const char *text) { return QCoreApplication::translate("TParameterSaveAndLoader", text); };
+    const QString name = ParameterNameText(aDevice);
+    const bool text = IsTextValueType(aLoaded->ValueType());
+    const QString value = text ? QStringLiteral("\"%1\"").arg(aLoaded->ValueInStr()) : SingleText(aLoaded->Value());
+    QString takes;
+    if (aDevice->ReadOnlyParameter())
+        takes = tr("the device takes no value for it (read only)");
+    else if (IsTextValueType(aDevice->ValueType()))
+        takes = tr("the device takes a text");
+    else if (text)
+        takes = tr("the device takes a number");
+    else if (aDevice->MinValueCheck() && aDevice->MaxValueCheck())
+        takes = tr("the device takes %1 to %2")
+                    .arg(SingleText(aDevice->MinValue()), SingleText(aDevice->MaxValue()));
+    else if (aDevice->MinValueCheck())
+        takes = tr("the device takes %1 or more").arg(SingleText(aDevice->MinValue()));
+    else if (aDevice->MaxValueCheck())
+        takes = tr("the device takes %1 or less").arg(SingleText(aDevice->MaxValue()));
+    else
+        takes = tr("the device does not take it");
+    return QStringLiteral("%1 = %2: %3.").arg(name, value, takes);
+}
 
 int32_t TParameterSaveAndLoader::RangeStatus(const TParameterItem *Target, float Value)
 {

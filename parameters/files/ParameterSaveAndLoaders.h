@@ -122,6 +122,12 @@ QString SaveErrorText(const TSaveAndLoader &aLoader);
 // The line that names the parameters aLoader's last save left out because their values
 // were not read; empty when it left none out.
 QString NotReadLeftOutText(const TParameterSaveAndLoader &aLoader);
+// What a check found wrong with a loaded parameter aDevice's parameter refuses, for the
+// user: the parameter, the file's value and what the device takes ("P05 (Tank height) =
+// 9000000: the device takes 0 to 60000.").
+QString RefusedValueText(const TParameterItem *aDevice, const TParameterItem *aLoaded);
+// A parameter as the texts above name it: "P05 (Tank height)", or "P05" without a name.
+QString ParameterNameText(const TParameterItem *aItem);
 } // namespace parfile
 
 // The settings of the parameter files: which parameters are written, the groups

@@ -393,7 +393,13 @@ void TDevErrorMasksHolder::BindMirror(TBaseParamItem *Item)
 bool TDevErrorMasksHolder::ValueNotRead() const
 {
     const TBaseParamItem *item = FMirror.Item();
-    return item && item->ValueNotRead();
+    return item && item->NoDeviceValue();
+}
+
+bool TDevErrorMasksHolder::ValueNotHeld() const
+{
+    const TBaseParamItem *item = FMirror.Item();
+    return item && item->ValueNotHeld();
 }
 
 void TDevErrorMasksHolder::FollowMirrorNotRead()

@@ -181,7 +181,10 @@ public:
     TBaseParamItem *ErrorMasksParamItem() const { return FMirror.Item(); }
     // The bound item holds no value of the device's: the read that was to bring the mask
     // ended early (TBaseParamItem::ValueNotRead). The holder's links hear when this changes.
+    // (A mask the device does not hold counts as not read too.)
     bool ValueNotRead() const;
+    // The device does not hold the mask: its boxes take no input.
+    bool ValueNotHeld() const;
     TBaseParamItem *EnabledUsedModeSettingsParamItem() const { return FUseModeItem.Item(); }
 
     // The holder's own settings after construction; another object may be set

@@ -122,6 +122,9 @@ public:
     virtual void AssignDependenceSettingsTo(TParamItemDependenceSettingsIntf *aDest) = 0;
     // The unit dependence is bound, switched on and not temporarily disabled.
     virtual bool IsUnitDependenceActive() const = 0;
+    // The item whose value gives this one its unit while the unit dependence is active;
+    // null: none.
+    virtual TBaseParamItem *UnitSourceItem() const { return nullptr; }
     // The value-limits dependence mode is not off (also while unbound).
     virtual bool IsValueLimitsDependenceModeOn() const = 0;
     // The offset settings of the maximum, minimum or equal dependence.

@@ -332,6 +332,11 @@ bool TBaseParamItemDependenceSettings::IsUnitDependenceActive() const
     return FUnitDependenceSettings && FUnitDependenceSettings->IsActive();
 }
 
+TBaseParamItem *TBaseParamItemDependenceSettings::UnitSourceItem() const
+{
+    return IsUnitDependenceActive() ? FUnitDependenceSettings->DependenceParamItem() : nullptr;
+}
+
 bool TBaseParamItemDependenceSettings::IsValueLimitsDependenceModeOn() const
 {
     return FValueLimitsDependenceSettings && FValueLimitsDependenceSettings->DependenceMode() != dpVLMode_Off;

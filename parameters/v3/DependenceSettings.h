@@ -188,6 +188,7 @@ public:
     void ReBuild(const TParamItemCollectionIntf &aItems) override;
     void AssignDependenceSettingsTo(TParamItemDependenceSettingsIntf *aDest) override;
     bool IsUnitDependenceActive() const override;
+    TBaseParamItem *UnitSourceItem() const override;
     bool IsValueLimitsDependenceModeOn() const override;
     TMaxMinEqOffsetSettings MaxMinEqOffsetSettings(TMaxMinEqDependenceKind aKind) const override;
 

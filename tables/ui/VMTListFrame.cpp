@@ -438,7 +438,27 @@ bool TVMTList_Frame::CheckVMTTable(int32_t &ErrorCode, int32_t &ErrorHely)
     std::vector<TVMTCheckPair> pairs;
     for (int32_t i = 0; i < filled && i < FVMTHolder->GetTableSize(); ++i)
         pairs.push_back({FVMTHolder->GetItem(i)->InputValue(), FVMTHolder->GetItem(i)->OutputValue()});
-    return CheckVMTPairs(pairs, FLehetNullaKetOutElem, ErrorCode, ErrorHely);
+    return CheckVMTPairs(pairs, FLehetNullaKetOutElem, ErrorCode, ErrorHely, FPointLimits);
+}
+
+TVMTPointLimits TVMTList_Frame::PointLimitsInTableUnits() const
+{
+    TVMTPointLimits limits = FPointLimits;
+    if (limits.InputUnit.isEmpty())
+        limits.InputUnit = InputDim();
+    if (limits.OutputUnit.isEmpty())
+        limits.OutputUnit = OutputDim();
+    return limits;
+}
+
+QString TVMTList_Frame::VMTPointFaultText(int32_t Row) const
+{
+    const TVMTItem *point = FVMTHolder && Row >= 1 ? FVMTHolder->GetItem(Row - 1) : nullptr;
+    if (!point)
+        return QString();
+    const double in = point->InputValue();
+    const double out = point->OutputValue();
+    return ::VMTPointFaultText(CheckVMTPointLimits(FPointLimits, in, out), Row, in, out, PointLimitsInTableUnits());
 }
 
 // ---------------------------------------------------------------- editing

@@ -2,6 +2,7 @@
 
 #include "VMTContainer.h"
 #include "VMTFrameEvents.h"
+#include "VMTPointLimits.h"
 
 #include <QColor>
 #include <QPointer>
@@ -65,6 +66,14 @@ public:
     // The check before sending over the filled rows (see CheckVMTPairs): 255
     // without filled rows, -255 without a table.
     virtual bool CheckVMTTable(int32_t &ErrorCode, int32_t &ErrorHely);
+    // What the device takes as a point, as the owning window knows it: a file load
+    // refuses a point outside them (the table stays), the check before sending names it.
+    const TVMTPointLimits &VMTPointLimits() const { return FPointLimits; }
+    void SetVMTPointLimits(const TVMTPointLimits &Value) { FPointLimits = Value; }
+    // Why the point at the row (1-based) is outside the point limits; empty when it is not.
+    QString VMTPointFaultText(int32_t Row) const;
+    // The limits, told in the table's unit texts where the owner gave none.
+    TVMTPointLimits PointLimitsInTableUnits() const;
 
     void RefreshSendSaveGombState();
     void RefreshDelAllGombState();
@@ -151,6 +160,7 @@ private:
     bool FDelAllGombEnabled = false;
     bool FGombokEnabled = false;
     bool FLehetNullaKetOutElem = false;
+    TVMTPointLimits FPointLimits;
     QVBoxLayout *FTopLayout;                   // layouts and children
     QHBoxLayout *FFrameRow;
     QWidget *FListPanel;

@@ -34,6 +34,7 @@ void TVMTList_Frame::VMTLoadFromFile()
     vmtframefiles::TLoaderRelease<TVMTSaveAndLoader> release{FVMTSaveLoaders};
     FVMTSaveLoaders->SetSavingVMTHolder(FVMTHolder.data());
     FVMTSaveLoaders->SetDeviceInfo(FDeviceInfo.data());
+    FVMTSaveLoaders->SetPointLimits(PointLimitsInTableUnits());
     if (FVMTSaveLoaders->LoadFromFile(chosen.FileName) > 0) {
         RefreshSendSaveGombState();
         ItemChangeEvent();

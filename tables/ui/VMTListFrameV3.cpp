@@ -200,7 +200,28 @@ void TVMTList_FrameV3::TableChanged()
 
 bool TVMTList_FrameV3::CheckVMTTable(int32_t &ErrorCode, int32_t &ErrorHely)
 {
-    return ::CheckVMTTable(FVMTHolder.data(), FLehetNullaKetOutElem, ErrorCode, ErrorHely);
+    return ::CheckVMTTable(FVMTHolder.data(), FLehetNullaKetOutElem, ErrorCode, ErrorHely, FPointLimits);
+}
+
+TVMTPointLimits TVMTList_FrameV3::PointLimitsInTableUnits() const
+{
+    TVMTPointLimits limits = FPointLimits;
+    if (limits.InputUnit.isEmpty())
+        limits.InputUnit = InputDim();
+    if (limits.OutputUnit.isEmpty())
+        limits.OutputUnit = OutputDim();
+    return limits;
+}
+
+QString TVMTList_FrameV3::VMTPointFaultText(int32_t Row) const
+{
+    const TVMTableItems_V3 *table = FVMTHolder ? FVMTHolder->VMTable() : nullptr;
+    const TVMTableItem_V3 *item = table && Row >= 1 ? table->GetItem(Row - 1) : nullptr;
+    if (!item)
+        return QString();
+    const double in = item->InputValue();
+    const double out = item->OutputValue();
+    return ::VMTPointFaultText(CheckVMTPointLimits(FPointLimits, in, out), Row, in, out, PointLimitsInTableUnits());
 }
 
 // ---------------------------------------------------------------- buttons

@@ -5,6 +5,7 @@
 #include "VMTContainerV3.h"
 #include "VMTEditFormV3.h"
 #include "VMTFrameEvents.h"
+#include "VMTPointLimits.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -73,8 +74,16 @@ public:
     virtual void VMTEndUpdate() {}
     virtual void VMTEndDownloadProcess() {}
     virtual void VMTListEnabledChanged(bool Enabled);
-    // The check before sending (see CheckVMTPairs).
+    // The check before sending (see CheckVMTPairs), with the point limits.
     virtual bool CheckVMTTable(int32_t &ErrorCode, int32_t &ErrorHely);
+    // What the device takes as a point, as the owning window knows it: a file load
+    // refuses a point outside them (the table stays), the check before sending names it.
+    const TVMTPointLimits &VMTPointLimits() const { return FPointLimits; }
+    void SetVMTPointLimits(const TVMTPointLimits &Value) { FPointLimits = Value; }
+    // Why the row (1-based) is outside the point limits; empty when it is not.
+    QString VMTPointFaultText(int32_t Row) const;
+    // The limits, told in the table's unit texts where the owner gave none.
+    TVMTPointLimits PointLimitsInTableUnits() const;
 
     TVMTableListView *VMTableListView() const { return FVMTableListView; }
     QGroupBox *VMTList_GroupBox() const { return FVMTList_GroupBox; }
@@ -118,6 +127,7 @@ private:
     QPointer<TBaseTableItems> FLinkedTable;  // where the link is registered
     TBaseTableEventLinks *FLinkVMTHolder;    // owned (child)
     TVMTSaveAndLoaderVMTV3 *FVMTSaveLoaders; // owned (child)
+    TVMTPointLimits FPointLimits;
     TVMTDataMode FVMTDataMode = tvmtd_DevData;
     bool FLehetNullaKetOutElem = false;
     bool FListOn = true; // the owner's wish (SetListEnabled)

@@ -41,6 +41,7 @@ bool TVMTList_FrameV3::VMTLoadFromFile(bool ShowMessages)
     }
     vmtframefiles::TLoaderRelease<TVMTSaveAndLoaderVMTV3> release{FVMTSaveLoaders};
     FVMTSaveLoaders->SetSavingVMTHolder(FVMTHolder.data());
+    FVMTSaveLoaders->SetPointLimits(PointLimitsInTableUnits());
     if (FVMTSaveLoaders->LoadFromFile(chosen.FileName) > 0) {
         UpdateSendSaveState();
         if (OnVMTItemChange)
@@ -72,7 +73,7 @@ void TVMTList_FrameV3::WarnIfLoadedTableFails(bool ShowMessages)
         }
     int32_t code = 0;
     int32_t at = -1;
-    if (pairs.empty() || CheckVMTPairs(pairs, FLehetNullaKetOutElem, code, at) || at < 1
+    if (pairs.empty() || CheckVMTPairs(pairs, FLehetNullaKetOutElem, code, at, FPointLimits) || at < 1
         || at > int32_t(rows.size()))
         return;
     const int32_t row = rows[size_t(at - 1)];

@@ -13,6 +13,16 @@ bool VMTPairCheckRises(double From, double To)
     return !std::isnan(From) && !std::isnan(To) && From < To;
 }
 
+// A number (infinity included) outside the limits; NaN is left to the order rules.
+bool VMTPairOutside(const TVMTCheckPair &Pair, const TVMTPointLimits &Limits)
+{
+    const auto outside = [](double aValue, double aMin, double aMax) {
+        return !std::isnan(aValue) && !(aValue >= aMin && aValue <= aMax);
+    };
+    return outside(Pair.Input, Limits.InputMin, Limits.InputMax)
+           || outside(Pair.Output, Limits.OutputMin, Limits.OutputMax);
+}
+
 bool VMTPairCheckFail(int32_t Code, int32_t Row, int32_t &ErrorCode, int32_t &ErrorHely)
 {
     ErrorCode = Code;
@@ -23,7 +33,7 @@ bool VMTPairCheckFail(int32_t Code, int32_t Row, int32_t &ErrorCode, int32_t &Er
 } // namespace
 
 bool CheckVMTPairs(const std::vector<TVMTCheckPair> &Pairs, bool LehetNullaKetOutElem, int32_t &ErrorCode,
-                   int32_t &ErrorHely)
+                   int32_t &ErrorHely, const TVMTPointLimits &Limits)
 {
     ErrorHely = -1;
     ErrorCode = 0;
@@ -31,6 +41,11 @@ bool CheckVMTPairs(const std::vector<TVMTCheckPair> &Pairs, bool LehetNullaKetOu
         ErrorCode = VMTCheck_EmptyTable;
         return false;
     }
+    // A point the device cannot take is named before any order fault it causes (1e12
+    // before the point after it that "falls"); a NaN keeps the order rules' codes.
+    for (std::size_t i = 0; i < Pairs.size(); ++i)
+        if (VMTPairOutside(Pairs[i], Limits))
+            return VMTPairCheckFail(VMTCheck_PointOutsideLimits, int32_t(i) + 1, ErrorCode, ErrorHely);
     if (Pairs.size() == 1) {
         const TVMTCheckPair &p = Pairs.front();
         // A NaN is no usable point, although it differs from 0.
@@ -55,7 +70,7 @@ bool CheckVMTPairs(const std::vector<TVMTCheckPair> &Pairs, bool LehetNullaKetOu
 }
 
 bool CheckVMTTable(const TVMTableHolder_V3 *Holder, bool LehetNullaKetOutElem, int32_t &ErrorCode,
-                   int32_t &ErrorHely)
+                   int32_t &ErrorHely, const TVMTPointLimits &Limits)
 {
     const TVMTableItems_V3 *table = Holder ? Holder->VMTable() : nullptr;
     if (!table) {
@@ -67,7 +82,7 @@ bool CheckVMTTable(const TVMTableHolder_V3 *Holder, bool LehetNullaKetOutElem, i
     pairs.reserve(static_cast<std::size_t>(table->Count()));
     for (int32_t i = 0; i < table->Count(); ++i)
         pairs.push_back({table->GetItem(i)->InputValue(), table->GetItem(i)->OutputValue()});
-    return CheckVMTPairs(pairs, LehetNullaKetOutElem, ErrorCode, ErrorHely);
+    return CheckVMTPairs(pairs, LehetNullaKetOutElem, ErrorCode, ErrorHely, Limits);
 }
 
 QString VMTLoadedTableFaultText(int32_t ErrorCode, int32_t ErrorHely)

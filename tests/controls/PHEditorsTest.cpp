@@ -3,6 +3,7 @@
 #include "MyPHSpinEdit.h"
 #include "PHTestFixture.h"
 #include "PHValueText.h"
+#include "ScriptedDialogService.h"
 
 #include <QDialog>
 #include <QTest>
@@ -60,6 +61,33 @@ TEST(PHValueText, CustomFormatsBecomeDisplayPatterns)
     for (const auto &[format, pattern] : cases) {
         EXPECT_EQ(PHDisplayFormatOfCustomFormat(QString::fromLatin1(format)), QString::fromLatin1(pattern)) << format;
     }
+}
+
+// What the user types is held to the item's type and limits, also where the item itself
+// would take a value outside them: float items take finite numbers a single holds.
+TEST(PHValueText, TypedValuesAreHeldToTheItemsTypeAndLimits)
+{
+    ctltest::TLocaleGuard locale(ctltest::English());
+    phtest::TPHFixture f;
+    f.Float->SetDisabledWrongValueAssigment(false);
+    struct Case
+    {
+        TBaseParamItem *Item;
+        const char *Text;
+        TPHRefusal Refusal;
+    };
+    const Case cases[] = {
+        {f.Float, "50", TPHRefusal::None},          {f.Float, "150", TPHRefusal::OutsideLimits},
+        {f.Float, "-0.5", TPHRefusal::OutsideLimits}, {f.Float, "1e39", TPHRefusal::OutsideType},
+        {f.Float, "NAN", TPHRefusal::OutsideType},  {f.Float, "INF", TPHRefusal::OutsideType},
+        {f.Float, "", TPHRefusal::NotANumber},      {f.Float, "-", TPHRefusal::NotANumber},
+        {f.Float, "1e", TPHRefusal::NotANumber},    {f.Integer, "-5", TPHRefusal::None},
+        {f.Integer, "99999999999", TPHRefusal::OutsideType}, {f.Byte, "255", TPHRefusal::None},
+        {f.Byte, "300", TPHRefusal::OutsideType},   {f.String, "any text", TPHRefusal::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PHTextRefusal(c.Item, QString::fromLatin1(c.Text)), c.Refusal)
+            << c.Item->ParameterNumberID() << " \"" << c.Text << "\"";
 }
 
 TEST(PHValueText, TrimmingKeepsIntegerDigitsAndExponents)
@@ -199,17 +227,23 @@ TEST(MyPHEdit, NumbersOutsideTheItemTypeAreRefused)
     EXPECT_EQ(w.Byte->Value(), 30);
 }
 
-TEST(MyPHSpinEdit, SteppingPastARefusingLimitLeavesTheValue)
+TEST(MyPHSpinEdit, SteppingPastALimitLeavesTheValue)
 {
-    TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PFloat);
-    w.Float->SetValue(99.5);
-    w.Editor->StepUp();
-    EXPECT_DOUBLE_EQ(w.Editor->Value(), 99.5);
-    EXPECT_DOUBLE_EQ(w.Float->Value(), 99.5);
-    EXPECT_TRUE(w.Window.Events.back());
-    w.Editor->StepDown();
-    EXPECT_DOUBLE_EQ(w.Float->Value(), 98.5);
-    EXPECT_FALSE(w.Window.Events.back());
+    // Also where the item itself would take the value and only mark it not valid.
+    for (const bool refusing : {true, false}) {
+        SCOPED_TRACE(refusing ? "item refuses" : "item marks");
+        TPHEditorWindow<TMyPHSpinEditCustom> w(phtest::PFloat);
+        w.Float->SetDisabledWrongValueAssigment(refusing);
+        w.Float->SetValue(99.5);
+        w.Editor->StepUp();
+        EXPECT_DOUBLE_EQ(w.Editor->Value(), 99.5);
+        EXPECT_DOUBLE_EQ(w.Float->Value(), 99.5);
+        EXPECT_TRUE(w.Float->ValueValid());
+        EXPECT_TRUE(w.Window.Events.back());
+        w.Editor->StepDown();
+        EXPECT_DOUBLE_EQ(w.Float->Value(), 98.5);
+        EXPECT_FALSE(w.Window.Events.back());
+    }
 }
 
 TEST(MyPHSpinEdit, ByteItemsStopAtTheirRange)
@@ -319,7 +353,9 @@ TEST(MyPHEdit, AValueNotReadShowsAsMinusAndIsNeverWrittenBack)
 namespace {
 
 // Typed into the float item limited to 300..2000 (holding 1000), the editor left: what
-// the item holds and the editor shows; a refused text keeps the focus and says why.
+// the item holds and the editor shows; a refused text keeps the focus and says why, in
+// the not-assigned hint and in a message naming the field and what it takes. The same
+// whether the item refuses such a value itself or would take it and only mark it not valid.
 template <class T>
 void CheckTypedThenLeft()
 {
@@ -327,27 +363,44 @@ void CheckTypedThenLeft()
     struct Case
     {
         const char *Typed;
+        bool ItemRefuses;
         double Held;
         bool Refused;
     };
-    for (const Case &c : {Case{"6000", 1000, true}, Case{"800", 800, false}, Case{"1500", 1500, false}}) {
-        SCOPED_TRACE(c.Typed);
+    for (const Case &c : {Case{"6000", true, 1000, true}, Case{"6000", false, 1000, true},
+                          Case{"1e39", false, 1000, true}, Case{"800", false, 800, false},
+                          Case{"1500", true, 1500, false}}) {
+        SCOPED_TRACE(std::string(c.Typed) + (c.ItemRefuses ? " item refuses" : " item marks"));
+        TScriptedDialogService dialogs;
         TPHEditorWindow<T> w(phtest::PFloat);
+        w.Float->SetCaption(QStringLiteral("Tank height"));
+        w.Float->SetDisabledWrongValueAssigment(c.ItemRefuses);
         TFloatParamMaxMinLimitItem *range = w.Float->MaxMinValueLimit1();
         range->SetMinValue(300.0);
         range->SetMaxValue(2000.0);
         w.Float->SetValue(1000.0);
         ASSERT_TRUE(w.Focus());
         w.Retype(QString::fromLatin1(c.Typed));
+        if (c.Refused)
+            dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Tank height (P4) does not take %1").arg(QLatin1String(c.Typed)));
         w.Leave();
         QApplication::processEvents();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
         EXPECT_DOUBLE_EQ(w.Float->Value(), c.Held);
+        EXPECT_TRUE(w.Float->ValueValid());
         if (c.Refused) {
             EXPECT_TRUE(w.Editor->hasFocus());
             EXPECT_TRUE(w.Editor->text().startsWith(QLatin1String(c.Typed))) << w.Editor->text().toStdString();
             EXPECT_TRUE(w.Editor->HintWindow()->isVisible());
             EXPECT_TRUE(
                 w.Editor->HintWindow()->HintText().contains(QStringLiteral("Not assigned to parameter item!")));
+            // Leaving again is refused again, and told again.
+            dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Tank height (P4)"));
+            w.Leave();
+            QApplication::processEvents();
+            EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+            EXPECT_TRUE(w.Editor->hasFocus());
+            EXPECT_DOUBLE_EQ(w.Float->Value(), c.Held);
         } else {
             EXPECT_FALSE(w.Editor->hasFocus());
             EXPECT_TRUE(w.Editor->text().startsWith(QLatin1String(c.Typed))) << w.Editor->text().toStdString();
@@ -356,27 +409,44 @@ void CheckTypedThenLeft()
 }
 
 // Enter in place of leaving, then a Send taking the typed values: a refused text leaves
-// the item at its value from before the typing.
+// the item at its value from before the typing, and the window's values are not taken
+// while the editor holds it, also after Enter told the user; mended, they are.
 template <class T>
 void CheckRefusedTypedThenConfirmed()
 {
     ctltest::TLocaleGuard locale(ctltest::English());
-    TPHEditorWindow<T> w(phtest::PFloat);
-    TFloatParamMaxMinLimitItem *range = w.Float->MaxMinValueLimit1();
-    range->SetMinValue(300.0);
-    range->SetMaxValue(2000.0);
-    w.Float->SetValue(1000.0);
-    ASSERT_TRUE(w.Focus());
-    w.Retype(QStringLiteral("6000"));
-    EXPECT_FALSE(TakeTypedPHValues(&w.Window));
-    EXPECT_DOUBLE_EQ(w.Float->Value(), 1000);
-    w.Retype(QStringLiteral("7000"));
-    QTest::keyClick(w.Editor, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(w.Float->Value(), 1000);
-    EXPECT_TRUE(w.Editor->HintWindow()->isVisible());
-    w.Retype(QStringLiteral("900"));
-    EXPECT_TRUE(TakeTypedPHValues(&w.Window));
-    EXPECT_DOUBLE_EQ(w.Float->Value(), 900);
+    for (const bool itemRefuses : {true, false}) {
+        SCOPED_TRACE(itemRefuses ? "item refuses" : "item marks");
+        TScriptedDialogService dialogs;
+        TPHEditorWindow<T> w(phtest::PFloat);
+        w.Float->SetDisabledWrongValueAssigment(itemRefuses);
+        TFloatParamMaxMinLimitItem *range = w.Float->MaxMinValueLimit1();
+        range->SetMinValue(300.0);
+        range->SetMaxValue(2000.0);
+        w.Float->SetValue(1000.0);
+        ASSERT_TRUE(w.Focus());
+        w.Retype(QStringLiteral("6000"));
+        QWidget *refused = nullptr;
+        EXPECT_FALSE(TakeTypedPHValues(&w.Window, &refused));
+        EXPECT_EQ(refused, w.Editor);
+        EXPECT_DOUBLE_EQ(w.Float->Value(), 1000);
+        EXPECT_TRUE(w.Editor->RefusedValueText().contains(QStringLiteral("does not take 6000")));
+        EXPECT_TRUE(w.Editor->RefusedValueText().contains(QStringLiteral("\nThe possible values: 300..2000")))
+            << w.Editor->RefusedValueText().toStdString();
+        w.Retype(QStringLiteral("7000"));
+        dialogs.ExpectMessageDlg(mrOk, QStringLiteral("does not take 7000"));
+        QTest::keyClick(w.Editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.AllAnsweredAsScripted());
+        EXPECT_DOUBLE_EQ(w.Float->Value(), 1000);
+        EXPECT_TRUE(w.Editor->HintWindow()->isVisible());
+        EXPECT_FALSE(TakeTypedPHValues(&w.Window));
+        w.Retype(QStringLiteral("900"));
+        EXPECT_TRUE(TakeTypedPHValues(&w.Window, &refused));
+        EXPECT_EQ(refused, nullptr);
+        EXPECT_TRUE(w.Editor->RefusedValueText().isEmpty());
+        EXPECT_DOUBLE_EQ(w.Float->Value(), 900);
+    }
 }
 
 } // namespace

@@ -432,6 +432,30 @@ TEST_F(LabelsOfParametersNotHeld, TheVersionsOfAWindowWithoutThemShowNotHeld)
 // Families that build their software version from other parameters than P97 (the echo
 // families from P96 and P95, the NOU700 from P96, the QL/LL from P14) show it after a whole
 // read, also where the device holds no P97.
+// The GL200: no read brings the probe length a search finds (command 174 only), and the
+// device's version text is its hardware version: after a whole read the probe length shows
+// "-", the software version not held (greyed "-"), the hardware version the device's text.
+TEST_F(LabelsOfParametersNotHeld, TheGL200ProbeLengthFoundAndSoftwareVersionShowADash)
+{
+    ASSERT_TRUE(StartSimulatorFromFile(QStringLiteral(HARTSIM_EXAMPLES_DIR "/gl200.json")));
+    Create();
+    AddNetwork();
+    DetectAll(1);
+    ASSERT_FALSE(HasFatalFailure());
+    InPrgWindow<THARTGenericPrgWForm>(0, true, [&](THARTGenericPrgWForm *w) {
+        auto *probe = w->findChild<TMyBaseSpinEdit *>(QStringLiteral("ProbeLengthAutoCalc_SpinEdit"));
+        auto *software = w->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText"));
+        auto *hardware = w->findChild<QLabel *>(QStringLiteral("DeviceHWVer_StaticText"));
+        ASSERT_TRUE(probe && software && hardware);
+        EXPECT_TRUE(ShowsNotRead(probe)) << "probe length shows " << probe->text().toStdString();
+        EXPECT_TRUE(ShowsNotHeld(software)) << "SW Ver shows \"" << software->text().toStdString() << "\", enabled "
+                                            << software->isEnabled();
+        EXPECT_FALSE(hardware->text().isEmpty());
+        EXPECT_NE(hardware->text(), QStringLiteral("-"));
+    });
+    Form.reset();
+}
+
 struct TSoftwareVersionCase
 {
     const char *File; // in tools/hartsim/examples

@@ -202,11 +202,34 @@ struct TMainFormOnSim : ::testing::Test
     void DetectAll(int aDeviceCount)
     {
         ASSERT_TRUE(List->Action_DeviceDetectingAll->isEnabled());
+        // Detect All asks every address up to 15, each silent one twice. Once the list
+        // holds every device the test expects, the addresses left before the last hold
+        // none: they are asked with a short time-out, not waited out at the line's. The
+        // last address, and what the list reads after the scan, have the line's again.
+        const uint32_t lineTimeout = List->ComEngine()->WaitTimeout();
+        auto *emptyAddresses = new THARTNetworkEventLinks(List);
+        emptyAddresses->FOnDeviceSearchingProgress = [this, aDeviceCount, lineTimeout](
+                                                         QObject *, int32_t aAddress, int32_t, TFoundTypes aKind,
+                                                         const QString &) {
+            if (aKind != f_searching)
+                return;
+            const bool noneLeft = List->RowCount() >= aDeviceCount && aAddress < LastShortAddress;
+            List->ComEngine()->SetWaitTimeout(noneLeft ? EmptyAddressTimeoutMs : lineTimeout);
+        };
+        Net()->RegisterLink(emptyAddresses);
         List->Action_DeviceDetectingAll->trigger();
-        ASSERT_TRUE(testutil::waitFor([this, aDeviceCount] { return List->RowCount() == aDeviceCount; }, 20000))
-            << List->RowCount();
-        ASSERT_TRUE(Idle(120000));
+        const bool listed = testutil::waitFor([this, aDeviceCount] { return List->RowCount() == aDeviceCount; }, 20000);
+        const bool idle = listed && Idle(120000);
+        Net()->UnRegisterLink(emptyAddresses);
+        delete emptyAddresses;
+        List->ComEngine()->SetWaitTimeout(lineTimeout);
+        ASSERT_TRUE(listed) << List->RowCount();
+        ASSERT_TRUE(idle);
     }
+    // The last polling address Detect All asks without the full range, and the time-out
+    // of an address after the last expected device (the simulator answers at once).
+    static constexpr int32_t LastShortAddress = 15;
+    static constexpr uint32_t EmptyAddressTimeoutMs = 30;
     void StopPolling()
     {
         if (Net()->GetPollingStateIsProgress())

@@ -351,3 +351,76 @@ TEST(VMTHolderFiles, SecondGenerationReaderTakesTheseFiles)
     EXPECT_EQ(v3.Table()->GetItem(0)->InputUnitCode(), 45);
     EXPECT_EQ(v3.Table()->GetItem(0)->UserInputUnitCode(), 45);
 }
+
+// A file whose point lies outside what the device measures (the limits the window gives:
+// a 3000 mm tank) is refused whole, naming the point; the table stays as it was. Both
+// generations, every layout; a table within the limits loads, and a value that is no
+// finite number never reads.
+TEST(VMTHolderFiles, APointOutsideWhatTheDeviceMeasuresIsRefusedNamedAndTheTableStays)
+{
+    TVMTPointLimits tank;
+    tank.InputMin = 0;
+    tank.InputMax = 3000;
+    tank.InputUnit = QStringLiteral("mm");
+    using TPoints = std::vector<std::pair<float, float>>;
+    struct LimitLoadCase
+    {
+        const char *Name;
+        const char *File;
+        TPoints Points;     // saved through the loader's own save (checksum and all)
+        QByteArray Content; // or written as it is
+        int32_t Code;
+        const char *Named;
+    };
+    const TPoints issue{{0, 0}, {1000, 2.5f}, {2000, 6}, {1e12f, 10}};
+    const LimitLoadCase cases[] = {
+        {"system file, 1e12 at point 4", "a.lin", issue, {}, -3000,
+         "Point 4: the input value 1E12 mm is outside what the device measures (0 ... 3000 mm)."},
+        {"system file, below the bottom", "b.lin", {{-5, 0}, {100, 10}}, {}, -3000, "Point 1: the input value -5 mm"},
+        {"csv, beyond the tank height", "a.csv", {{0, 0}, {1000, 4}, {3500, 10}}, {}, -3000,
+         "Point 3: the input value 3500 mm"},
+        {"text, beyond the tank height", "a.lin", {}, ";Verimo Linarisation table\r\n0 0 \r\n1 1 \r\n5000 10 \r\n",
+         -3000, "Point 3: the input value 5000"},
+        {"csv, an infinite output", "a.csv", {}, "Source [mm];Output [m3]\r\n1;inf\r\n", -15, "line 2: 1;inf"},
+        {"system file within the tank", "a.lin", {{0, 0}, {1000, 2.5f}, {3000, 10}}, {}, 0, nullptr},
+        {"csv within the tank", "a.csv", {{0, 0}, {3000, 10}}, {}, 0, nullptr},
+    };
+    for (const LimitLoadCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVMT1Files writer;
+        const QString path = writer.Path(QString::fromLatin1(c.File));
+        if (c.Points.empty()) {
+            ASSERT_TRUE(testutil::writeFile(path, c.Content));
+        } else {
+            writer.Holder.SetInputAndOutputDimUnit(QStringLiteral("mm"), 49, QStringLiteral("m3"), 43);
+            for (const auto &[in, out] : c.Points)
+                writer.Holder.AddNewItem(in, out, QString());
+            ASSERT_EQ(writer.Saver.SaveToFile(path, false), int32_t(c.Points.size()));
+        }
+        const int32_t points = c.Points.empty() ? 3 : int32_t(c.Points.size());
+
+        TVMT1Files gen1;
+        gen1.Holder.AddNewItem(9, 9, QString());
+        gen1.Saver.SetPointLimits(tank);
+        vmtfiletest::TFilesFixture gen2;
+        gen2.Table()->AddNewItem(9, 9, QString());
+        gen2.Saver.SetPointLimits(tank);
+        for (TVMTFileSaveAndLoaderBase *loader : {static_cast<TVMTFileSaveAndLoaderBase *>(&gen1.Saver),
+                                                  static_cast<TVMTFileSaveAndLoaderBase *>(&gen2.Saver)}) {
+            SCOPED_TRACE(loader == &gen1.Saver ? "first generation" : "second generation");
+            EXPECT_EQ(loader->LoadFromFile(path), c.Code == 0 ? points : 0);
+            EXPECT_EQ(loader->LastErrorCodeATLoad(), c.Code);
+            if (c.Named)
+                EXPECT_TRUE(loader->LastLoadErrorText().contains(QString::fromLatin1(c.Named)))
+                    << loader->LastLoadErrorText().toStdString();
+        }
+        if (c.Code != 0) {
+            EXPECT_EQ(gen1.Points(), (std::vector<std::tuple<float, float, int>>{{9.0f, 9.0f, 0}}));
+            EXPECT_EQ(vmtfiletest::Rows(*gen2.Table()).size(), 1u);
+            EXPECT_EQ(gen2.Table()->GetItem(0)->InputValue(), 9.0);
+        } else {
+            EXPECT_EQ(gen1.Holder.GetTableSize(), points);
+            EXPECT_EQ(gen2.Table()->Count(), points);
+        }
+    }
+}

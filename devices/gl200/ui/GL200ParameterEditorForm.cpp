@@ -73,11 +73,13 @@ void TDevOstGL200ParameterEditorForm::CheckAfterLoad(TParameterHolder *aDevice, 
     const int32_t count = aLoaded->Parameters()->Count();
     if (sl->OnStartCheckParametersMatching())
         sl->OnStartCheckParametersMatching()(sl, count);
+    FRefusals.clear();
     aOk = gl200::CheckLoadedAfterLoad(aDevice->Parameters(), aLoaded->Parameters(), UserSecurityLevel(),
                                       [sl](int32_t total, int32_t position) {
                                           if (sl->OnProgressParametersMatching())
                                               sl->OnProgressParametersMatching()(sl, total, position - 1);
-                                      });
+                                      },
+                                      &FRefusals);
     if (sl->OnEndCheckParametersMatching())
         sl->OnEndCheckParametersMatching()(sl, aOk);
 }
@@ -107,9 +109,12 @@ void TDevOstGL200ParameterEditorForm::EndCheckParametersMatching(bool aSuccess)
         return;
     }
     SetAnyError(true);
-    DialogService().MessageDlg(GL200EditorText("Attention!\nErrors found during the verification of the loaded "
-                                               "settings!\nPlease check the settings file, and try again!"),
-                               mtWarning, {mbOK});
+    // The list of the editor is not shown here: the box names what the device refuses.
+    QString text = GL200EditorText("Attention!\nErrors found during the verification of the loaded "
+                                   "settings!\nPlease check the settings file, and try again!");
+    for (const QString &refusal : std::as_const(FRefusals))
+        text += u'\n' + refusal;
+    DialogService().MessageDlg(text, mtWarning, {mbOK});
     ApplyAllGomb->setEnabled(false);
     DownloadToDeviceGomb->setEnabled(false);
 }

@@ -65,4 +65,6 @@ private:
     void CheckAfterLoad(TParameterHolder *aDevice, TParameterHolder *aLoaded, bool &aOk);
 
     TParamItemBesorolasTypes FFileGroups = gl200::ParameterFileGroups;
+    // What the last check of a loaded file found wrong, as the user is told it.
+    QStringList FRefusals;
 };

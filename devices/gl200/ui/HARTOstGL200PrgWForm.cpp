@@ -18,6 +18,7 @@
 #include "OscilloscopeDataHolderForDorvex.h"
 #include "OscilloscopeForm.h"
 #include "SetSecurityPSWForms.h"
+#include "PageControls.h"
 #include "ShownValue.h"
 #include "StringHolder.h"
 #include "TankFlowFrames.h"
@@ -355,6 +356,13 @@ void THARTOstGL200PrgWForm::Init()
     // What the image holds counts as the device's; nothing is marked for an upload. The
     // read button waits for the first fill.
     FinishProfileWindowSetup({.TreeItem = 0, .ValuesTakenAsRead = true, .ReadButtonEnabled = false});
+    // Only a probe length search brings the length found: no read does.
+    pagecontrols::ShowNotRead(FProbeLengthEdit);
+    // The device's version text goes to the hardware version; nothing gives a software one.
+    if (auto *software = FDeviceInfoBox->findChild<QLabel *>(QStringLiteral("DeviceSWFWVer_StaticText"))) {
+        pagecontrols::ShowNotHeld(software);
+        shownvalue::ShowsNoDeviceValue(software, QStringLiteral("the device's version text is its hardware version"));
+    }
 }
 
 void THARTOstGL200PrgWForm::BindFrames()
@@ -372,7 +380,10 @@ void THARTOstGL200PrgWForm::BindFrames()
     FOutputsFrm->SetOnChangeParamValue(edited);
     FMeasureOptimalizeFrm->SetOnChangeParamValue(edited);
     FVMTFrm->SetOnChangeParamValue(edited);
-    FMeasureConfigFrm->OnTankHeightChanged = [this](QObject *, float) { Apply20mALimit(); };
+    FMeasureConfigFrm->OnTankHeightChanged = [this](QObject *, float) {
+        Apply20mALimit();
+        ApplyVMTPointLimits();
+    };
     FOutputsFrm->OnCurrentGenMode = [this](QObject *, int32_t aMode) { OutputModeChanged(aMode); };
     FApplicationFrm->SetOnChangeCalcSystemMode([this](QObject *, bool) { CalcSystemChanged(); });
     FApplicationFrm->SetOnChangeEngineeringUnit(
@@ -471,6 +482,23 @@ void THARTOstGL200PrgWForm::Apply20mALimit()
     if ((mode == 3 || mode == 4) && table && !table->TableIsEmpty())
         limit = std::max(limit, table->GetLastItem()->OutputValue());
     FOutputsFrm->SetOutputMAxValueFor20mA(limit);
+}
+
+// A point's input is a level: from the tank's bottom up to its height, which is all the
+// device measures. Until a tank height is known (0) the largest one the device takes
+// bounds it. The limits go with the table shown, so a table the user sends with the
+// settings is checked against the tank height sent with it.
+void THARTOstGL200PrgWForm::ApplyVMTPointLimits()
+{
+    TVMTPointLimits limits;
+    limits.InputMin = 0;
+    const float height = FMeasureConfigFrm->GetTankHeight();
+    const TParameterItem *p = Item(gl200::PTankHeight);
+    if (height > 0)
+        limits.InputMax = height;
+    else if (p && p->MaxValueCheck() && p->MaxValue() > 0)
+        limits.InputMax = p->MaxValue();
+    FVMTFrm->SetVMTPointLimits(limits);
 }
 
 // ============================================================ reads
@@ -575,6 +603,7 @@ void THARTOstGL200PrgWForm::UpdateProfileFields()
     if (engine)
         FVMTFrm->SetOutputDim(engine->GetVolumeUnit());
     Apply20mALimit();
+    ApplyVMTPointLimits();
 }
 
 // ============================================================ frame rules
@@ -717,7 +746,8 @@ bool THARTOstGL200PrgWForm::CheckVMTWithMessage()
     int32_t row = -1;
     if (FVMTFrm->CheckVMTTable(code, row))
         return true;
-    ShowVMTCheckFault(code, row, [this](int32_t aRow) { FVMTFrm->SelectVMTItem(aRow); });
+    ShowVMTCheckFault(code, row, [this](int32_t aRow) { FVMTFrm->SelectVMTItem(aRow); },
+                      FVMTFrm->VMTPointFaultText(row));
     return false;
 }
 

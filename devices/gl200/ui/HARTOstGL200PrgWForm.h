@@ -198,6 +198,8 @@ private:
     float PValue(int aP) const;
     int PInt(int aP) const;
     void Apply20mALimit();
+    // The levels a table point may hold: 0 up to the tank height.
+    void ApplyVMTPointLimits();
 
     bool FFirstSettingsDownload = false; // the start-info batch at show runs
     bool FChangeEventsDisabled = false;

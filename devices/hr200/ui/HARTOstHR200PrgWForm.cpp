@@ -498,9 +498,11 @@ void THARTOstHR200PrgWForm::UpdateProfileFields()
         FOutputsFrm->SetOutputValueFor20mA(p1->Value());
     FOutputsFrm->SetMertekegysegCode(code);
     if (const TParameterItem *p11 = items.GetItemByPID(hr200::PTemperatureUnit)) {
-        const auto found = std::find(std::begin(TempUnitCodes), std::end(TempUnitCodes), int32_t(p11->Value()));
-        FTempSensorUnitCodeCBox->setCurrentIndex(
-            found == std::end(TempUnitCodes) ? -1 : int(found - std::begin(TempUnitCodes)));
+        const int32_t held = int32_t(p11->Value());
+        const auto found = std::find(std::begin(TempUnitCodes), std::end(TempUnitCodes), held);
+        pagecontrols::ChooseLineOrShowHeld(FTempSensorUnitCodeCBox,
+                                           found == std::end(TempUnitCodes) ? -1 : int(found - std::begin(TempUnitCodes)),
+                                           held);
     }
     FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(hr200::PErrorIndication, 1));
     FTempCompModeComboBox->setCurrentIndex(items.GetPValueATDigitInteger(hr200::PApplication, 2));

@@ -9,6 +9,7 @@
 #include "OstProfilePages.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
+#include "ParameterSaveAndLoaders.h"
 #include "StringHolder.h"
 #include "T600Frames.h"
 #include "TankFlowFrames.h"
@@ -201,10 +202,13 @@ void THARTOstT600PrgWForm::UpdateProfileFields()
         FMeasureOptimalizeFrm->SetSpecificGravity(float(v));
     if (map.Digit(35, 1, d))
         FMeasureOptimalizeFrm->SetBackGroundUsedOn(d);
-    double firmware = 0;
-    const bool delayKnown = map.Value(97, firmware) && firmware >= MinEchoLossDelayFirmware;
+    // The delay the device gave shows unless the firmware read is one without it; a firmware
+    // not read hides nothing the device gave.
+    const TParameterItem *firmware = map.Items.GetItemByPID(97);
+    const bool withoutDelay =
+        firmware && !ParameterValueUnknown(*firmware) && firmware->Value() < MinEchoLossDelayFirmware;
     double delay = 0;
-    FMeasureOptimalizeFrm->SetEchoLossDelayTime(delayKnown && map.Value(37, delay) ? int32_t(std::trunc(delay)) : 0);
+    FMeasureOptimalizeFrm->SetEchoLossDelayTime(!withoutDelay && map.Value(37, delay) ? int32_t(std::trunc(delay)) : 0);
     if (map.Digit(40, 1, d))
         FTankSiloAlakFrm->SetTartalyAlak_ItemIndex(d);
     if (map.Digit(40, 2, d))
@@ -230,7 +234,10 @@ void THARTOstT600PrgWForm::UpdateFieldsFromParameter(int aIndex, const THART_Ost
     switch (aIndex) {
     case 97:
         DeviceInfoBox()->SetDeviceSW_Version(SoftwareVersionText(aRecord.Value));
-        ApplyFirmwareRules(aRecord.Value);
+        // A firmware the device does not hold says nothing of the delay.
+        if (const TParameterItem *firmware = ParameterHolder() ? ParameterHolder()->Parameters()->GetItemByPID(97) : nullptr;
+            !firmware || !ParameterNotHeld(*firmware))
+            ApplyFirmwareRules(aRecord.Value);
         break;
     case 98: DeviceInfoBox()->SetDeviceHW_Version(HardwareVersionText(aRecord.Value)); break;
     default: THARTOstEchoMapPrgWForm::UpdateFieldsFromParameter(aIndex, aRecord); break;

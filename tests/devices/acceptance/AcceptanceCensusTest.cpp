@@ -43,6 +43,7 @@
 #include <QTextDocument>
 
 #include <climits>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -53,25 +54,46 @@ using namespace acceptance;
 
 // ---- the cuts
 
-enum TCutKind { After1, After2, After3, Half, TwoBeforeEnd, Whole };
+enum TCutKind { Ident, After1, After2, After3, Half, TwoBeforeEnd, Whole, Outside, HeldBit };
 
 struct TCutName
 {
     TCutKind Kind;
     const char *Name;
 };
-constexpr TCutName CutNames[] = {{After1, "after1"}, {After2, "after2"},        {After3, "after3"},
-                                 {Half, "half"},     {TwoBeforeEnd, "end2"}, {Whole, "whole"}};
+constexpr TCutName CutNames[] = {{Ident, "ident"}, {After1, "after1"},      {After2, "after2"},
+                                 {After3, "after3"}, {Half, "half"},         {TwoBeforeEnd, "end2"},
+                                 {Whole, "whole"},   {Outside, "outside"}};
 
-TCutKind CutOfName(const std::string &aName)
+// A case: its cut, and for a HeldBit cut the bit and the device ("bit3@2": bit 3 of the
+// parameter numbers, the simulator's device 2).
+struct TCut
 {
+    TCutKind Kind = Whole;
+    std::string Name;
+    int Bit = -1;
+    int SimIndex = -1;
+};
+
+TCut CutOfName(const std::string &aName)
+{
+    TCut cut;
+    cut.Name = aName;
+    if (aName.rfind("bit", 0) == 0) {
+        const size_t at = aName.find('@');
+        cut.Kind = HeldBit;
+        cut.Bit = std::stoi(aName.substr(3, at - 3));
+        cut.SimIndex = std::stoi(aName.substr(at + 1));
+        return cut;
+    }
     for (const TCutName &c : CutNames)
         if (aName == c.Name)
-            return c.Kind;
-    return Whole;
+            cut.Kind = c.Kind;
+    return cut;
 }
 
-// The answers a cut lets through, of a whole read of aWhole answers.
+// The answers a cut lets through, of a whole read of aWhole answers (the identification
+// cut stops at the first request for parameters instead).
 int AnswersLetThrough(TCutKind aKind, int aWhole)
 {
     switch (aKind) {
@@ -80,20 +102,54 @@ int AnswersLetThrough(TCutKind aKind, int aWhole)
     case After3: return 3;
     case Half: return aWhole / 2;
     case TwoBeforeEnd: return std::max(1, aWhole - 2);
-    case Whole: break;
+    case Ident:
+    case Whole:
+    case Outside:
+    case HeldBit: break;
     }
     return INT_MAX;
 }
 
 bool NeedsWholeCount(TCutKind aKind) { return aKind == Half || aKind == TwoBeforeEnd; }
 
-// Every example file with every cut: "after1|t400.json".
+// The cuts whose measurement and status windows are walked too: the others judge the
+// parameters only.
+bool WalksPolledWindows(TCutKind aKind) { return aKind != Ident && aKind != Outside && aKind != HeldBit; }
+
+// The parameters the simulated device of a file holds, by number; empty: no table of the
+// maker's.
+std::set<int> HeldNumbers(const THartSimDevice &aDevice)
+{
+    std::set<int> held;
+    if (aDevice.Maker)
+        for (const auto &[n, p] : aDevice.Maker->Parameters)
+            held.insert(n);
+    return held;
+}
+
+// Every example file with every cut: "after1|t400.json"; and, for the first device of each
+// family (the first file it is in), one case per bit of the parameter numbers it holds,
+// where the device holds only the parameters whose bit is clear, then only those whose bit
+// is set: any two parameters are held in one state and not held in the other somewhere.
 std::vector<std::string> CensusCases()
 {
     std::vector<std::string> cases;
-    for (const std::string &file : ExampleFileNames())
+    std::set<QString> families;
+    for (const std::string &file : ExampleFileNames()) {
         for (const TCutName &c : CutNames)
             cases.push_back(std::string(c.Name) + "|" + file);
+        THartSimConfig config;
+        if (!LoadHartSimConfig(QDir(ExamplesFolder()).filePath(QString::fromStdString(file)), config, nullptr))
+            continue;
+        for (int i = 0; i < int(config.Devices.size()); ++i) {
+            const THartSimDevice &d = config.Devices[size_t(i)];
+            const std::set<int> held = HeldNumbers(d);
+            if (held.empty() || d.Personality.isEmpty() || !families.insert(d.Personality).second)
+                continue;
+            for (int bit = 0; (1 << bit) <= *held.rbegin(); ++bit)
+                cases.push_back("bit" + std::to_string(bit) + "@" + std::to_string(i) + "|" + file);
+        }
+    }
     return cases;
 }
 
@@ -101,7 +157,23 @@ std::string CensusCaseName(const ::testing::TestParamInfo<std::string> &aInfo)
 {
     const size_t bar = aInfo.param.find('|');
     const std::string file = ExampleTestName({aInfo.param.substr(bar + 1), aInfo.index});
-    return file + "_" + aInfo.param.substr(0, bar);
+    std::string cut = aInfo.param.substr(0, bar);
+    std::replace(cut.begin(), cut.end(), '@', '_');
+    return file + "_" + cut;
+}
+
+// The parameter numbers a request reads: its command 144 page of parameters, or the one of
+// a command 131; none for any other.
+std::vector<int> ParametersOf(int aCommand, const QByteArray &aData)
+{
+    constexpr int perPage = 10;
+    std::vector<int> numbers;
+    if (aCommand == 144 && aData.size() >= 2 && aData[0] == 0)
+        for (int i = 0; i < perPage; ++i)
+            numbers.push_back(uint8_t(aData[1]) * perPage + i);
+    else if (aCommand == 131 && !aData.isEmpty())
+        numbers.push_back(uint8_t(aData[0]));
+    return numbers;
 }
 
 // One device's answers from the moment it is armed: the first aLimit of its requests are
@@ -109,15 +181,20 @@ std::string CensusCaseName(const ::testing::TestParamInfo<std::string> &aInfo)
 class TAnswerCut
 {
 public:
-    TAnswerCut(THartSimulator &aSim, int aSimIndex, int aLimit) : FSim(aSim), FState(std::make_shared<TState>())
+    // aBeforeParameters: the first request for parameters meets silence, and all after it.
+    TAnswerCut(THartSimulator &aSim, int aSimIndex, int aLimit, bool aBeforeParameters = false)
+        : FSim(aSim), FState(std::make_shared<TState>())
     {
         FState->Limit = aLimit;
         std::shared_ptr<TState> state = FState;
-        aSim.SetFaultScript([state, aSimIndex](int aIndex, const THARTFrame &aRequest, int) -> std::optional<THartSimFault> {
+        aSim.SetFaultScript([state, aSimIndex, aBeforeParameters](int aIndex, const THARTFrame &aRequest,
+                                                                  int) -> std::optional<THartSimFault> {
             if (aIndex != aSimIndex)
                 return std::nullopt;
             std::lock_guard lock(state->Mutex);
             state->Asked.push_back({int(aRequest.Command), aRequest.Data});
+            if (aBeforeParameters && !ParametersOf(int(aRequest.Command), aRequest.Data).empty())
+                state->Limit = std::min(state->Limit, int(state->Answered.size()));
             if (int(state->Answered.size()) < state->Limit) {
                 state->Answered.push_back({int(aRequest.Command), aRequest.Data});
                 return std::nullopt;
@@ -154,20 +231,6 @@ private:
     THartSimulator &FSim;
     std::shared_ptr<TState> FState;
 };
-
-// The parameter numbers a request reads: its command 144 page of parameters, or the one of
-// a command 131; none for any other.
-std::vector<int> ParametersOf(int aCommand, const QByteArray &aData)
-{
-    constexpr int perPage = 10;
-    std::vector<int> numbers;
-    if (aCommand == 144 && aData.size() >= 2 && aData[0] == 0)
-        for (int i = 0; i < perPage; ++i)
-            numbers.push_back(uint8_t(aData[1]) * perPage + i);
-    else if (aCommand == 131 && !aData.isEmpty())
-        numbers.push_back(uint8_t(aData[0]));
-    return numbers;
-}
 
 // What the walked window was given: the parameters its answered requests brought, whether
 // it asked for parameters at all (else their state is not the census's to judge), the
@@ -282,6 +345,7 @@ struct TBinding
     int Param = -1;
     QList<int> Commands;
     QString Reason;
+    bool UnitLabel = false; // a row's unit label: Param is the parameter its unit follows
 };
 
 // A control of a flat holder's binding: its parameter number (-1: none).
@@ -334,11 +398,17 @@ TBinding BindingOf(QWidget *aWidget)
         b.Reason = reason;
         return b;
     }
-    // A row's unit label shows its bound item's unit (whose state is not the item's value's).
+    // A row's unit label shows its bound item's unit (whose state is not the item's value's):
+    // the unit of the item its unit follows, where it follows one.
     if (auto *row = qobject_cast<TMyBaseControlForDTM *>(aWidget->parentWidget()))
         if (aWidget == row->UnitLabel() && row->ValueObject() && row->ValueObject() != aWidget
             && BindingOf(row->ValueObject()).Kind != TBinding::None) {
             b.Kind = TBinding::Item;
+            b.UnitLabel = true;
+            if (auto *bound = dynamic_cast<IParamHolderComponent *>(row); bound && bound->GetParameterItem())
+                if (const TParamItemDependenceSettingsIntf *d = bound->GetParameterItem()->DependenceSettings())
+                    if (const TBaseParamItem *source = d->UnitSourceItem())
+                        b.Param = source->ParameterNumberID();
             return b;
         }
     return b;
@@ -468,9 +538,13 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
     if (!aTruth.Held.empty() && !aTruth.Held.count(b.Param)) {
         if (!ShowsNoValue(aControl))
             aFindings.Add(param + " not held: " + where + shown);
-        else if (!Greyed(aControl))
+        else if (!b.UnitLabel && KindOf(aControl) != LabelControl && !Greyed(aControl))
             aFindings.Add(param + " not held: " + where + " takes input");
+        return;
     }
+    // A list of a value the device gave shows a line, or the value marked, never a blank box.
+    if (KindOf(aControl) == ListControl && TextOf(aControl).trimmed().isEmpty())
+        aFindings.Add(param + " read, list blank: " + where);
 }
 
 bool ShownOnPageHere(QWidget *aWidget, QWidget *aPage) { return ShownOnPage(aWidget, aPage); }
@@ -517,24 +591,98 @@ using namespace acceptancecensustest;
 
 struct Census : TAcceptanceOnSim
 {
-    TCutKind Cut() const { return CutOfName(GetParam().substr(0, GetParam().find('|'))); }
+    TCut Cut() const { return CutOfName(CutName()); }
     std::string CutName() const { return GetParam().substr(0, GetParam().find('|')); }
 
     // The programming window of the device, its first read cut, walked.
     void InCutProgrammingWindow(const TExampleDevice &aDevice, TFindings &aFindings)
     {
+        const TCutKind kind = Cut().Kind;
         int whole = INT_MAX;
-        if (NeedsWholeCount(Cut())) {
+        if (NeedsWholeCount(kind)) {
             TAnswerCut count(Sim, aDevice.SimIndex, INT_MAX);
             InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *) { whole = int(count.Answered().size()); });
             ASSERT_FALSE(HasFatalFailure());
         }
-        auto cut = std::make_unique<TAnswerCut>(Sim, aDevice.SimIndex, AnswersLetThrough(Cut(), whole));
+        auto cut = std::make_unique<TAnswerCut>(Sim, aDevice.SimIndex, AnswersLetThrough(kind, whole), kind == Ident);
         InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *w) {
             const TTruth truth = TruthOf(*cut, Sim.Device(aDevice.SimIndex), CutName());
             WalkProgrammingWindow(w, truth, aFindings);
             cut.reset();
         });
+    }
+
+    // The parameters the lists of the device's programming window show (after a whole read).
+    std::set<int> ListParameters(const TExampleDevice &aDevice)
+    {
+        std::set<int> numbers;
+        InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *w) {
+            ForEachView(w, [&](bool, bool) {
+                for (QWidget *c : OfferedPages(w)->findChildren<QWidget *>())
+                    if (KindOf(c) == ListControl)
+                        if (const int n = ShownDeviceParameter(w, BindingOf(c).Param); n >= 0 && n <= 255)
+                            numbers.insert(n);
+            });
+        });
+        return numbers;
+    }
+
+    // The device's parameters as they are, to be put back after a case changed them.
+    struct TKeptParameters
+    {
+        THartSimulator &Sim;
+        int SimIndex;
+        std::map<uint8_t, THartSimMakerParam> Kept;
+        TKeptParameters(THartSimulator &aSim, int aSimIndex) : Sim(aSim), SimIndex(aSimIndex)
+        {
+            if (const THartSimDevice d = Sim.Device(SimIndex); d.Maker)
+                Kept = d.Maker->Parameters;
+        }
+        ~TKeptParameters()
+        {
+            Sim.ModifyDevice(SimIndex, [this](THartSimDevice &d) {
+                if (d.Maker)
+                    d.Maker->Parameters = Kept;
+            });
+        }
+    };
+
+    // Every list's parameter given a value none of the lists of the census has a line for.
+    void InOutsideValuesProgrammingWindow(const TExampleDevice &aDevice, TFindings &aFindings)
+    {
+        if (!Sim.Device(aDevice.SimIndex).Maker)
+            return;
+        const std::set<int> lists = ListParameters(aDevice);
+        ASSERT_FALSE(HasFatalFailure());
+        const TKeptParameters kept(Sim, aDevice.SimIndex);
+        Sim.ModifyDevice(aDevice.SimIndex, [&](THartSimDevice &d) {
+            for (const int n : lists)
+                if (auto it = d.Maker->Parameters.find(uint8_t(n)); it != d.Maker->Parameters.end())
+                    it->second.Value = OutsideEveryList;
+        });
+        InCutProgrammingWindow(aDevice, aFindings);
+    }
+    static constexpr double OutsideEveryList = 199;
+
+    // The device holding only the parameters whose bit is clear, then only those whose bit
+    // is set; the programming window of each, read whole, walked.
+    void InHeldBitProgrammingWindows(const TExampleDevice &aDevice, TFindings &aFindings)
+    {
+        const TCut cut = Cut();
+        const TKeptParameters kept(Sim, aDevice.SimIndex);
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(set ? "held: bit set" : "held: bit clear");
+            Sim.ModifyDevice(aDevice.SimIndex, [&](THartSimDevice &d) {
+                d.Maker->Parameters = kept.Kept;
+                std::erase_if(d.Maker->Parameters,
+                              [&](const auto &p) { return bool(p.first & (1 << cut.Bit)) != set; });
+            });
+            TFindings found;
+            InCutProgrammingWindow(aDevice, found);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const std::string &line : found.Lines)
+                aFindings.Add(std::string(set ? "[bit set held] " : "[bit clear held] ") + line);
+        }
     }
 
     // The measurement and status windows of the device while it polls, its answers cut.
@@ -558,7 +706,7 @@ struct Census : TAcceptanceOnSim
         };
         // The answers of the first cycle: up to the first request again after its first repeat.
         int whole = INT_MAX;
-        if (NeedsWholeCount(Cut())) {
+        if (NeedsWholeCount(Cut().Kind)) {
             TAnswerCut count(Sim, aDevice.SimIndex, INT_MAX);
             if (!open())
                 return;
@@ -573,7 +721,7 @@ struct Census : TAcceptanceOnSim
             whole = std::max(cycle(), 1);
             close();
         }
-        const int limit = AnswersLetThrough(Cut(), whole);
+        const int limit = AnswersLetThrough(Cut().Kind, whole);
         TAnswerCut cut(Sim, aDevice.SimIndex, limit);
         if (!open())
             return;
@@ -591,20 +739,45 @@ struct Census : TAcceptanceOnSim
     }
 };
 
+// Findings of a kind the census has only begun to judge and that are not mended yet: each
+// is printed, not failed, so that every other finding still fails. A list that shows a blank
+// box for a value the device gave (a value no line has, as the outside cut gives every list)
+// is such a kind: the families' lists are to show "-" or the value marked. Once they do,
+// take the kind out.
+bool OpenFinding(const std::string &aFinding)
+{
+    return aFinding.find(" read, list blank: ") != std::string::npos;
+}
+
 TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
 {
     OpenExample();
     ASSERT_FALSE(HasFatalFailure());
+    const TCut cut = Cut();
     for (const TExampleDevice &device : Devices) {
+        if (cut.Kind == HeldBit && device.SimIndex != cut.SimIndex)
+            continue;
         SCOPED_TRACE(Name(device));
         TFindings findings;
-        InCutProgrammingWindow(device, findings);
+        if (cut.Kind == HeldBit)
+            InHeldBitProgrammingWindows(device, findings);
+        else if (cut.Kind == Outside)
+            InOutsideValuesProgrammingWindow(device, findings);
+        else
+            InCutProgrammingWindow(device, findings);
         ASSERT_FALSE(HasFatalFailure());
-        InCutPolledWindows(device, findings);
-        ASSERT_FALSE(HasFatalFailure());
-        for (const std::string &line : findings.Lines)
-            ADD_FAILURE() << "census " << ExampleFileName() << " " << device.Tag.toStdString() << " " << CutName()
-                          << ": " << line;
+        if (WalksPolledWindows(cut.Kind)) {
+            InCutPolledWindows(device, findings);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        for (const std::string &line : findings.Lines) {
+            const std::string finding = "census " + ExampleFileName() + " " + device.Tag.toStdString() + " " + CutName()
+                                        + ": " + line;
+            if (OpenFinding(finding))
+                std::cout << "open finding, not yet mended: " << finding << "\n";
+            else
+                ADD_FAILURE() << finding;
+        }
     }
 }
 

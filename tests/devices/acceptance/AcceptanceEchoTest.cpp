@@ -22,7 +22,7 @@
 #include "ThresholdMapItems.h"
 #include "ThresholdSettings.h"
 #include "ThresholdSettingsItems.h"
-#include "../echo_common/ThresholdFrameFields.h"
+#include "ThresholdFrames.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +34,10 @@
 #include <vector>
 
 namespace acceptanceechotest {
+
+using acceptance::ThresholdFrameOf;
+using acceptance::TThresholdFrame;
+using acceptance::TThresholdRepliesHeard;
 
 // One echo diagram: the example file, the device's tag and the distances of the echoes
 // the simulated device lists, in the device's distance unit (metres in every example).
@@ -104,64 +108,6 @@ void CheckThresholdPointsOnTheAxis(const TEchoInfoStorageHolder &aStorage, const
             << ", the line to " << aLine.XValue(aLine.Count() - 1);
     }
 }
-
-// A threshold frame a device received or answered: the set it carries and, for a page
-// of table 12, the distance unit.
-struct TThresholdFrame
-{
-    THartSimK700ThresholdSet Set;
-    int Unit = -1; // command 154 carries none
-};
-
-// The threshold frame in a request's or a reply's data (a reply's after its error and
-// status words); none for another frame.
-std::optional<TThresholdFrame> ThresholdFrameOf(int aCommand, const QByteArray &aData, bool aReply)
-{
-    const int at = aReply ? 4 : 0;
-    const auto byte = [&](int i) { return aData.size() > at + i ? int(uint8_t(aData[at + i])) : -1; };
-    TThresholdFrame frame;
-    bool ok = false;
-    if (aCommand == 154 && byte(0) == (aReply ? 0 : 16)) // the active set read, resp. written
-        ok = thresholdframe::SetOfFrame(aData, at, frame.Set);
-    else if ((aCommand == 144) == aReply && (aCommand == 144 || aCommand == 145) && byte(0) == 12 && byte(1) == 0) {
-        ok = thresholdframe::SetOfFrame(aData, at + 2, frame.Set);
-        frame.Unit = byte(2);
-    }
-    return ok ? std::optional<TThresholdFrame>(frame) : std::nullopt;
-}
-
-// The threshold frames a device answers, as the simulator's log tells them, while this
-// lives.
-class TThresholdRepliesHeard
-{
-public:
-    TThresholdRepliesHeard(THartSimulator &aSim, int aSimIndex) : FSim(aSim)
-    {
-        const QString prefix = QStringLiteral("tx device %1: ").arg(aSimIndex);
-        FSim.SetOnLog([this, prefix](const QString &aLine) {
-            if (!aLine.startsWith(prefix))
-                return;
-            THARTFrame reply;
-            if (ParseHARTFrame(QByteArray::fromHex(aLine.mid(prefix.size()).toLatin1()), reply) != hferr_NONE)
-                return;
-            if (std::optional<TThresholdFrame> frame = ThresholdFrameOf(int(reply.Command), reply.Data, true)) {
-                const std::lock_guard<std::mutex> lock(FMutex);
-                FFrames.push_back(*frame);
-            }
-        });
-    }
-    ~TThresholdRepliesHeard() { FSim.SetOnLog({}); }
-    std::vector<TThresholdFrame> Frames() const
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        return FFrames;
-    }
-
-private:
-    THartSimulator &FSim;
-    mutable std::mutex FMutex;
-    std::vector<TThresholdFrame> FFrames;
-};
 
 // In a diagram that edits the threshold curve: its read (Refresh), editing switched on,
 // the mid point dragged straight up, Apply; each frame written against the frame read.

@@ -183,6 +183,9 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
     // The write button rows of the file: each writes nothing before a read or an edit, then
     // exactly its row's writes.
     void CheckWriteButtons();
+    // Every echo device with threshold sets: the threshold page's Send without an edit
+    // writes the set read, byte for byte, or nothing and a box that says why.
+    void CheckThresholdSendsAsRead();
     // The echo rows of the file: the echo diagram marks each echo at its distance.
     void CheckEchoMarks();
     // The measured rows of the file: the measurement window shows the device's values.

@@ -2,10 +2,11 @@
 // once, and the checks run over them in the order that leaves each its device as it
 // needs it: the read first (the example's values as they are), then the writes (the
 // programming window's Send, then its other write buttons, before anything else reads
-// the threshold sets), the echo marks (the echo diagram), then the measured values
-// and the trend series (polling, which the others must not run under). The tables are in
+// the threshold sets), the threshold page's Send of the set read, the echo marks (the
+// echo diagram), then the measured values and the trend series (polling, which the
+// others must not run under). The tables are in
 // AcceptanceReadTest.cpp, AcceptanceWriteTest.cpp, AcceptanceWriteButtonsTest.cpp,
-// AcceptanceEchoTest.cpp and AcceptanceMeasuredTest.cpp.
+// AcceptanceThresholdSendTest.cpp, AcceptanceEchoTest.cpp and AcceptanceMeasuredTest.cpp.
 
 #include "AcceptanceFixture.h"
 
@@ -32,6 +33,11 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
     {
         SCOPED_TRACE("write buttons");
         CheckWriteButtons();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("threshold sends");
+        CheckThresholdSendsAsRead();
     }
     ASSERT_FALSE(HasFatalFailure());
     {

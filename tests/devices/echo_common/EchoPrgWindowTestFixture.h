@@ -5,6 +5,7 @@
 // the window's model items, and the table conversion by unit.
 
 #include "HartNetworkTestUtil.h"
+#include "ThresholdFrameFields.h"
 
 #include "EchoTransmitterPrgWForm.h"
 #include "EchoV3PrgWForm.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -351,6 +353,189 @@ void ExpectThresholdSaveWaitsForTheSetAndAnInvalidFileIsRefused(TFixture &aFix, 
         EXPECT_FALSE(frame.Data.contains(floatBytes(std::numeric_limits<float>::infinity())));
     }
     EXPECT_TRUE(wrote);
+}
+
+// The sets the line carried from request aFrom on in threshold writes, each after the byte
+// before it: command 145 (page 12) from its unit byte, command 154 from its function 16.
+inline std::vector<QByteArray> ThresholdSetsWritten(const hartnettest::TFakeLineTransport &aLine, qsizetype aFrom)
+{
+    std::vector<QByteArray> sets;
+    for (qsizetype i = aFrom; i < aLine.Written.size(); ++i) {
+        THARTFrame frame;
+        if (ParseHARTFrame(aLine.Written[i], frame) != hferr_NONE)
+            continue;
+        if (frame.Command == 145 && frame.Data.size() > 2 && uint8_t(frame.Data[0]) == 12)
+            sets.push_back(frame.Data.mid(2));
+        else if (frame.Command == 154 && frame.Data.size() > 1 && uint8_t(frame.Data[0]) == 16)
+            sets.push_back(frame.Data);
+    }
+    return sets;
+}
+
+// A threshold set the simulated device is given before the window reads it. FileLoadsBack:
+// whether a file saved of it loads back (a NaN is no number a file brings). RangeRefusal:
+// what refuses its file where the read does not mark a value beyond the device's ranges
+// (command 154 marks only masks that are off), naming the value; none: nothing.
+struct TPlantedThresholdSet
+{
+    const char *Name;
+    std::function<void(THartSimK700ThresholdSet &)> Plant;
+    bool FileLoadsBack = true;
+    const char *RangeRefusal = nullptr;
+};
+
+// Sets whose items a read marks not valid or whose values only their bytes tell: a point
+// beyond the device's range; a multiplier it would not take, at the gain code in use; masks
+// that are off but hold an AD value and a width; a negative zero, a signalling NaN and an
+// AD value beyond the device's.
+inline const std::vector<TPlantedThresholdSet> &PlantedThresholdSets()
+{
+    static const std::vector<TPlantedThresholdSet> sets = {
+        {"a point at 300 m", [](THartSimK700ThresholdSet &s) { s.Points[1] = {300.0f, 900}; }, true,
+         "DistValue=\"300\""},
+        {"a multiplier of 50 in use",
+         [](THartSimK700ThresholdSet &s) {
+             s.Gain = 3;
+             s.GainMultipliers = {1.0f, 2.111f, 4.4f, 50.0f};
+         }},
+        {"masks off holding values",
+         [](THartSimK700ThresholdSet &s) {
+             s.Masks[1] = {0.0f, 1500, 0.6f};
+             s.Masks[2] = {-0.0f, 700, 0.3f};
+         }},
+        {"an AD value beyond the device's", [](THartSimK700ThresholdSet &s) { s.Masks[3] = {9.0f, 5000, 0.2f}; },
+         true, "DevADCValue=\"5000\""},
+        {"a signalling NaN",
+         [](THartSimK700ThresholdSet &s) { s.Points[2].Distance = std::bit_cast<float>(0x7FA00001u); }, false},
+    };
+    return sets;
+}
+
+// On window w of a fresh fixture aFix whose device holds a planted set (aDeviceSet: the set
+// the window reads, in the simulated device): "Refresh Threshold settings", then "Send
+// Threshold settings" without an edit writes the set as the device sent it, byte for byte
+// (aPrefix: the byte the write carries before the set, the page's unit byte or command
+// 154's function 16); and so does a Send after the set was saved to a file and loaded back
+// (or after its file was refused, naming the value, where aReadMarksRanges is off: the read
+// took a value beyond the device's ranges as valid).
+template <class TFixture, class TWindowPtr>
+void ExpectThresholdSendWritesTheSetRead(TFixture &aFix, const TWindowPtr &w, const TPlantedThresholdSet &aPlanted,
+                                         const std::function<THartSimK700ThresholdSet &()> &aDeviceSet,
+                                         const QByteArray &aPrefix, bool aReadMarksRanges)
+{
+    aPlanted.Plant(aDeviceSet());
+    const QByteArray read = aPrefix + Kx700ProSetBody(aDeviceSet());
+    w->RefreshThresholdSettingsGombClick();
+    ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+    ASSERT_TRUE(w->EchoEngine()->ThresholdSetKnown());
+    const auto expectSentAsRead = [&](const char *aWhen) {
+        SCOPED_TRACE(aWhen);
+        const qsizetype from = aFix.Fix.Line.Written.size();
+        w->SendThresholdSettingsGomb()->click();
+        ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+        EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted())
+            << (aFix.Dialogs.Requests().empty() ? std::string() : aFix.Dialogs.Requests().back().Text.toStdString());
+        const std::vector<QByteArray> written = ThresholdSetsWritten(aFix.Fix.Line, from);
+        ASSERT_EQ(written.size(), 1u) << "threshold sets written";
+        if (written[0] == read)
+            return;
+        THartSimK700ThresholdSet was;
+        THartSimK700ThresholdSet sent;
+        std::string fields;
+        if (thresholdframe::SetOfFrame(read, 0, was) && thresholdframe::SetOfFrame(written[0], 0, sent))
+            for (const std::string &field : thresholdframe::FieldsChanged(was, sent))
+                fields += "\n  " + field;
+        ADD_FAILURE() << "written otherwise than read:\n  read    " << read.toHex(' ').toStdString() << "\n  written "
+                      << written[0].toHex(' ').toStdString() << fields;
+    };
+    expectSentAsRead("Send after the read");
+    if (!aPlanted.FileLoadsBack)
+        return;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("as-read.ths"));
+    aFix.Dialogs.ExpectSaveFile(file);
+    w->SaveThresholdSettingsToFileGombClick();
+    aFix.Dialogs.ExpectOpenFile(file);
+    if (aPlanted.RangeRefusal && !aReadMarksRanges)
+        aFix.Dialogs.ExpectMessageDlg(mrOk, QString::fromLatin1(aPlanted.RangeRefusal));
+    w->LoadThresholdSettingsFromFileGombClick();
+    expectSentAsRead("Send after Save and Load");
+}
+
+// A threshold file saved from the set read, its start point's distance edited by hand into
+// another unit (aDistance in aUnitCode, whose text is aUnitText): "Load" takes it converted
+// into the unit the write carries (metres in every example), so the list shows the start
+// point at aShown in "m" and Send writes what the list shows, about aWritten; a unit that is no length (32, degrees
+// Celsius) refuses the file, naming the item.
+template <class TFixture, class TWindowPtr>
+void ExpectAThresholdFileInAnotherUnitLoadsConverted(TFixture &aFix, const TWindowPtr &w, const char *aDistance,
+                                                     const char *aUnitCode, const char *aUnitText, float aWritten,
+                                                     const QString &aShown)
+{
+    w->RefreshThresholdSettingsGombClick();
+    ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+    TThresholdCurveDescriptorSettings *d = w->EchoEngine()->ThresholdCurveDescriptorSettings();
+    ASSERT_EQ(d->DistanceUnitCode(), 45);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("edited.ths"));
+    ASSERT_EQ(d->SaveToFile(file, SetTypeBit(tSType_UserSet), true, false), 1);
+    QByteArray saved;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        saved = f.readAll();
+    }
+    const auto load = [&](const char *aCode, const char *aText, const QString &aRefusal) {
+        QByteArray bytes = thresholdframe::WithAttribute(saved, "DistValue", aDistance);
+        bytes = thresholdframe::WithAttribute(bytes, "DistValueUnitCode", aCode);
+        bytes = thresholdframe::WithAttribute(bytes, "DistValueUnit", aText);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        aFix.Dialogs.ExpectOpenFile(file);
+        if (!aRefusal.isEmpty())
+            aFix.Dialogs.ExpectMessageDlg(mrOk, aRefusal);
+        w->LoadThresholdSettingsFromFileGombClick();
+        EXPECT_TRUE(aFix.Dialogs.AllAnsweredAsScripted())
+            << (aFix.Dialogs.Requests().empty() ? std::string() : aFix.Dialogs.Requests().back().Text.toStdString());
+    };
+    // A load that is taken makes the items afresh.
+    const auto start = [d] {
+        return d->UserSettingsSet()->MainThresholdSettings()->ThresholdSettingsItems()->FoundItemByTSItemID(1);
+    };
+    const double asRead = start()->DistValue();
+    {
+        SCOPED_TRACE("a unit that is no length");
+        load("32", "degC", QStringLiteral("DistValueUnitCode=\"32\""));
+        EXPECT_EQ(start()->DistValue(), asRead);
+        EXPECT_EQ(start()->DistValueUnitCode(), 45);
+    }
+    load(aUnitCode, aUnitText, QString());
+    EXPECT_NEAR(start()->DistValue(), aWritten, 1e-3);
+    EXPECT_EQ(start()->DistValueUnitCode(), 45);
+    TThresholdSettingsListView *list = w->MainThresholdSettingsLV();
+    int row = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->ItemAt(r) == start())
+            row = r;
+    ASSERT_GE(row, 0);
+    const auto cell = [&](int aTag) {
+        return list->model()->data(list->model()->index(row, list->ColumnByTag(aTag))).toString();
+    };
+    EXPECT_EQ(cell(thslv::Distance), aShown);
+    EXPECT_EQ(cell(thslv::DistanceUnit), QStringLiteral("m"));
+    const qsizetype from = aFix.Fix.Line.Written.size();
+    w->SendThresholdSettingsGomb()->click();
+    ASSERT_TRUE(aFix.Fix.WaitIdle(10000));
+    const std::vector<QByteArray> written = ThresholdSetsWritten(aFix.Fix.Line, from);
+    ASSERT_EQ(written.size(), 1u);
+    if (uint8_t(written[0][0]) != 16) {
+        EXPECT_EQ(uint8_t(written[0][0]), 45) << "the page's distance unit";
+    }
+    THartSimK700ThresholdSet sent;
+    ASSERT_TRUE(thresholdframe::SetOfFrame(written[0], 0, sent));
+    EXPECT_EQ(sent.Points[0].Distance, float(start()->DistValue())) << "what the list shows";
 }
 
 // A table of one row at 1.5 m whose input unit the window sets to cm: the row's input is

@@ -375,3 +375,61 @@ TEST_F(GL200ParameterEditor, AValueBeyondItsLimitIsNamedInTheEditorsList)
     gl200test::ShotOf(editor.get(), QStringLiteral("gl200-editor-wrong-value"));
     EXPECT_FLOAT_EQ(P(device, 5)->Value(), 3000.0f);
 }
+
+namespace {
+
+// A GL200 parameter file of the older single-file layout (no checksum) with these items.
+QByteArray OlderLayoutGL200File(const QByteArray &aItems, int aCount)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameter_Settings_File><Header>"
+                      "<Title>parameter list</Title><Version>DTM Verimo2.1.2.42 szerint</Version>"
+                      "<ModuleVersion>4.7.0</ModuleVersion><LocalSettings DecimalSeparator=\",\" "
+                      "ListItemSeparator=\";\" DateFormat=\"yyyy.MM.dd\" DateSeparator=\".\" TimeFormat=\"h:mm:ss\" "
+                      "TimeSeparator=\":\" /><Creation Date=\"2019.05.14\" Time=\"9:41:07\" /><DeviceDatas>"
+                      "<FactoryInfo FactoryID=\"151\" FactoryName=\"OSTRAND\" /><TypeInfo TypeID=\"236\" "
+                      "TypeName=\"GL200\" /><SerialNumber /><Tag /><Descriptor /><Messages /><Date>2019.05.14.</Date>"
+                      "</DeviceDatas><Record_Number>")
+           + QByteArray::number(aCount) + "</Record_Number><CRC_Checksum /></Header><Parameters_Data>" + aItems
+           + "</Parameters_Data></Parameter_Settings_File>";
+}
+
+} // namespace
+
+// A refused file says, below the editor's message, which parameter the device refuses,
+// the file's value and what the device takes; the device keeps its values.
+TEST_F(GL200ParameterEditor, ARefusedFileNamesTheParameterItsValueAndWhatTheDeviceTakes)
+{
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        const char *Told;
+    } cases[] = {
+        {"an older-layout file with P5 = 9000000",
+         OlderLayoutGL200File(R"(<Item ID="5" Type="0" Value="9000000" />)", 1),
+         "P05 (Tank height (1.1.1)) = 9000000: the device takes 0 to 60000."},
+        {"a negative tank height", OlderLayoutGL200File(R"(<Item ID="5" Type="0" Value="-0,5" />)", 1),
+         "P05 (Tank height (1.1.1)) = -0.5: the device takes 0 to 60000."},
+        {"a text for the tank height", OlderLayoutGL200File(R"(<Item ID="5" Type="3" Value="high" />)", 1),
+         "P05 (Tank height (1.1.1)) = \"high\": the device takes a number."},
+        {"a P21 of three points with one pair",
+         OlderLayoutGL200File(R"(<Item ID="21" Type="0" Value="3" /><Item ID="200" Type="0" Value="100" />)"
+                              R"(<Item ID="201" Type="0" Value="1" />)",
+                              3),
+         "P21 (VMT point number) = 3: the file carries the pairs of 1 points of the volume table."},
+    };
+    TDev_HartOstGL200 *device = AddGL200(69);
+    P(device, 5)->AssignValueFromDevice(3000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write(Path("refused.par"), c.Bytes);
+        auto editor = EditorOf(device);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Errors found during the verification of the loaded settings!"));
+        EXPECT_EQ(editor->LoadFromFile(false, Path("refused.par")), 0);
+        ASSERT_TRUE(Dialogs.AllAnsweredAsScripted());
+        const QStringList told = Dialogs.Requests().back().Text.split(QLatin1Char('\n'));
+        ASSERT_GE(told.size(), 4) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(told.front(), QStringLiteral("Attention!"));
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_FLOAT_EQ(P(device, 5)->Value(), 3000.0f);
+    }
+}

@@ -331,6 +331,57 @@ TEST_F(GL200PrgWindowOnSim, TheTablePageGetsSendsAndDeletesTheDevicesTable)
     }));
 }
 
+// A table file whose point 4 lies far above the 3000 mm tank (1e12 mm, saved by the
+// page itself, checksum and all) is refused at the load with the point named: the page
+// keeps the device's table and nothing is written. A table that holds such a point
+// otherwise is refused by Send, naming it, and no table write (141) goes out.
+TEST_F(GL200PrgWindowOnSim, ATablePointBeyondTheTankIsRefusedAtLoadAndBySendNamingIt)
+{
+    Start([](THartSimDevice &d) {
+        auto &s = *d.State<THartSimGL200State>();
+        s.Params[5] = 3000;
+        s.Params[11] = 1;
+        s.VolumeTable = {{0, 0}, {1000, 2.5f}, {2000, 6}, {3000, 10}};
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("beyond.lin"));
+    ASSERT_TRUE(Show([&](THARTOstGL200PrgWForm *w) {
+        const auto points = [this] {
+            std::vector<std::pair<float, float>> out;
+            for (int32_t i = 0; i < Table()->GetTableSize(); ++i)
+                out.emplace_back(Table()->GetItem(i)->InputValue(), Table()->GetItem(i)->OutputValue());
+            return out;
+        };
+        w->VMTGetClick(false);
+        ASSERT_TRUE(WaitIdle(30000));
+        FillTable({{0, 0}, {1000, 2.5f}, {2000, 6}, {1e12f, 10}});
+        Dialogs.ExpectSaveFile(file);
+        w->VMT_Frm()->VMTSaveToFile();
+        ASSERT_TRUE(QFile::exists(file));
+        w->VMTGetClick(false);
+        ASSERT_TRUE(WaitIdle(30000));
+        const auto read = points();
+        ASSERT_EQ(read.size(), 4u);
+        TakeRequests();
+
+        Dialogs.ExpectOpenFile(file);
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Point 4: the input value 1E12 mm is outside what the device "
+                                                      "measures (0 ... 3000 mm)."));
+        w->VMT_Frm()->VMTLoadFromFile();
+        EXPECT_EQ(points(), read) << "the table stays as the device gave it";
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_FALSE(Has(TakeRequests(), 141));
+
+        FillTable({{0, 0}, {1000, 2.5f}, {2000, 6}, {1e12f, 10}});
+        Dialogs.ExpectMessageDlg(mrOk, QStringLiteral("Point 4: the input value 1E12 mm is outside"));
+        w->VMTSendClick(false);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_FALSE(Has(TakeRequests(), 141)) << "a point beyond the tank is never sent";
+        EXPECT_FLOAT_EQ(SimState().VolumeTable.back().first, 3000.0f);
+    }));
+}
+
 // Write protection: the page shows it; "Clear write protect" unlocks with the password,
 // "Set write protect" locks again; a table send on a locked device offers the unlock,
 // and a wrong password is told.

@@ -22,6 +22,7 @@
 #include "ModalDialogHelper.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
@@ -348,6 +349,25 @@ TEST(HR200PrgWForm, CodesNoLineHasShowAsTheDevicesMarked)
         UserPicks(errorIndication, 0);
         EXPECT_EQ(f.Items()->GetPValueATDigitInteger(12, 1), 0);
         EXPECT_TRUE(f.Item(12)->CheckedForDownloadUpload());
+    }));
+}
+
+// A temperature unit the list has no line for (P11 34) shows as the device's, marked, and
+// is not marked for Send; a line chosen is.
+TEST(HR200PrgWForm, ATemperatureUnitNoLineHasShowsAsTheDevicesMarked)
+{
+    THR200Window f;
+    f.Fix.Sim.Maker->Parameters[11].Value = 34;
+    ASSERT_TRUE(f.Show([&](THARTOstHR200PrgWForm *w) {
+        TMyBaseComboBox *list = w->TempSensorUnitCodeCBox();
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(list->FieldText(), QStringLiteral("34"));
+        EXPECT_TRUE(pagecontrols::ListShowsHeldWithoutLine(list));
+        EXPECT_FALSE(f.Item(11)->CheckedForDownloadUpload());
+        UserPicks(list, 1);
+        EXPECT_EQ(list->FieldText(), QStringLiteral("Fahrenheit"));
+        EXPECT_EQ(f.Item(11)->Value(), 33.0f);
+        EXPECT_TRUE(f.Item(11)->CheckedForDownloadUpload());
     }));
 }
 

@@ -606,6 +606,43 @@ TEST(Kx700ProKMQ700PrgWindow, ADistanceTooLargeForASingleIsNotSentAndTheWindowSa
     }
 }
 
+// Command 154 without an edit: "Send Threshold settings" after "Refresh Threshold settings"
+// (and after the set was saved to a file and loaded back) writes the active set as the
+// device sent it, byte for byte, whatever its items hold: marked not valid (masks that are
+// off but hold values), a multiplier in use, values only their bytes tell.
+TEST(Kx700ProKMQ700PrgWindow, ASendWithoutAnEditWritesTheSetAsTheDeviceSentIt)
+{
+    for (const echoprgwindowtest::TPlantedThresholdSet &planted : echoprgwindowtest::PlantedThresholdSets()) {
+        for (const bool kmq : {false, true}) {
+            SCOPED_TRACE(std::string(kmq ? "KMQ700, " : "Kx700Pro, ") + planted.Name);
+            const auto check = [&](auto &f, auto w) {
+                echoprgwindowtest::ExpectThresholdSendWritesTheSetRead(
+                    f, w, planted,
+                    [&f]() -> THartSimK700ThresholdSet & { return f.Fix.Sim.template State<THartSimK700State>()->ActiveSet; },
+                    QByteArray(1, char(16)), false);
+            };
+            if (kmq) {
+                TKMQ700Window f;
+                check(f, f.Make<THARTOstKMQ700PrgWForm>());
+            } else {
+                TKx700ProWindow f;
+                check(f, f.Make<THARTOstKx700ProPrgWForm>());
+            }
+        }
+    }
+}
+
+// A threshold file whose start point was edited to 26.25 ft: command 154 carries metres
+// without a unit, so the load converts the point to 8.001 m, the list shows it so, and Send
+// writes 8.001; a point in degrees Celsius refuses the file.
+TEST(Kx700ProKMQ700PrgWindow, AThresholdFileDistanceInFeetLoadsInMetresAndIsSentSo)
+{
+    TKx700ProWindow f;
+    auto w = f.Make<THARTOstKx700ProPrgWForm>();
+    echoprgwindowtest::ExpectAThresholdFileInAnotherUnitLoadsConverted(f, w, "26.25", "44", "ft", 8.001f,
+                                                                       QStringLiteral("8.001"));
+}
+
 TEST(Kx700ProKMQ700PrgWindow, ThresholdsAreSavedOnlyOnceReadAndAFileOfSetsNotValidIsRefused)
 {
     TKx700ProWindow f;

@@ -264,6 +264,13 @@ TEST_F(SensorOffsetFile, ARefusedFileSaysWhyAndWhereAndChangesNothing)
          "not in degrees Celsius (OffsetValueUnit \"°F\"", "<OffsetCalTableData"},
         {"offsets in °C with Fahrenheit's unit code", OffsetFile({{"1", "4.5"}}, "33", nullptr, nullptr, "°C"), -1,
          "not in degrees Celsius", "<OffsetCalTableData"},
+        // The unit table's texts: another unit's, or Celsius's beside another code.
+        {"offsets in degF with Celsius's unit code", OffsetFile({{"1", "4.5"}}, "32", nullptr, nullptr, "degF"), -1,
+         "not in degrees Celsius (OffsetValueUnit \"degF\"", "<OffsetCalTableData"},
+        {"offsets in degC with Fahrenheit's unit code", OffsetFile({{"1", "4.5"}}, "33", nullptr, nullptr, "degC"), -1,
+         "not in degrees Celsius", "<OffsetCalTableData"},
+        {"offsets in metres with Celsius's unit code", OffsetFile({{"1", "4.5"}}, "32", nullptr, nullptr, "m"), -1,
+         "not in degrees Celsius (OffsetValueUnit \"m\"", "<OffsetCalTableData"},
         // Each reason names what is wrong with the rows of a file for as many sensors.
         {"sensor 9 in a four-row file for a device of four", OffsetFile({{"1", "0.5"}, {"2", "0.5"}, {"3", "0.5"}, {"9", "0.5"}}),
          4, "Sensor 9 does not exist: the device has 4 sensors.", "<Item ID=\"9\""},
@@ -318,6 +325,25 @@ TEST_F(SensorOffsetFile, RowsByPlaceAreCheckedWithoutTheSensorCount)
     ASSERT_TRUE(testutil::writeFile(Path("p.dat"), OffsetFile({{"1", "0.5"}, {"2", "0.2"}})));
     EXPECT_EQ(holder->LoadFromFile(Path("p.dat"), -1, true), 2);
     EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.5, 0.2}));
+}
+
+// Every text the unit table gives degrees Celsius (code 32) names them, with the code or
+// without; the rows are listed as the table lists the unit.
+TEST_F(SensorOffsetFile, EveryTextOfDegreesCelsiusLoads)
+{
+    const struct {
+        const char *Text;
+        const char *Code;
+    } cases[] = {{"°C", "32"}, {"degC", "32"}, {"degC", nullptr}, {" degC ", "0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " code " + (c.Code ? c.Code : "missing"));
+        ASSERT_TRUE(testutil::writeFile(Path("c.dat"), OffsetFile({{"1", "0.5"}, {"2", "-1.5"}}, c.Code, nullptr, nullptr,
+                                                                  c.Text)));
+        auto holder = NewHolder();
+        EXPECT_EQ(holder->LoadFromFile(Path("c.dat"), 2), 2) << holder->LastLoadErrorText().toStdString();
+        EXPECT_EQ(Offsets(*holder), (std::vector<double>{0.5, -1.5}));
+        EXPECT_EQ(holder->OffsetCalTable()->ExtraUnitStr(), QStringLiteral("°C"));
+    }
 }
 
 TEST_F(SensorOffsetFile, OffsetsAtTheLimitsAndEverySensorOfTheDeviceInItsPlaceLoad)

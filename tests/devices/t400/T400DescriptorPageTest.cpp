@@ -269,8 +269,10 @@ TEST(T400DescriptorPage, WrittenValuesAreHeldToTheirLimits)
     EXPECT_EQ(f(37), 0.0f);
     EXPECT_EQ(u(41), 0);
     EXPECT_EQ(f(43), 250000.0f);
-    EXPECT_FLOAT_EQ(f(19), 4.4f);
-    EXPECT_DOUBLE_EQ(User(*e)->GainMultiplier(2), 4.4);
+    // A multiplier the device would not take goes as the set holds it, never as a default
+    // nobody gave, and the set keeps it.
+    EXPECT_EQ(f(19), 0.0f);
+    EXPECT_EQ(User(*e)->GainMultiplier(2), 0.0);
     // The disabled mask: distance 0 with its AD and width.
     const TThresholdSettingsItem *mask = MasksOf(*e)->FoundItemByTSItemID(4);
     EXPECT_EQ(f(55), 0.0f);

@@ -14,6 +14,7 @@
 #include "HARTOstT400.h"
 #include "HartNetworkTestUtil.h"
 #include "HartSimConfig.h"
+#include "HartSimT400.h"
 #include "LoggerFrames.h"
 #include "ManufacturerUnitTable.h"
 #include "ModalDialogHelper.h"
@@ -512,6 +513,36 @@ TEST(T400PrgWindow, ThresholdsAreSentOnlyOnceReadOrLoadedFromAFile)
     TT400Window f;
     auto w = f.Make();
     echoprgwindowtest::ExpectThresholdSendWaitsForTheSet(f, w, 145);
+}
+
+// Page 12 without an edit: "Send Threshold settings" after "Refresh Threshold settings" (and
+// after the set was saved to a file and loaded back) writes the page as the device sent it,
+// byte for byte, whatever its items hold: marked not valid (a point at 300 m, every item of
+// a set whose multiplier in use the device would not take), masks that are off but hold
+// values, values only their bytes tell.
+TEST(T400PrgWindow, ASendWithoutAnEditWritesThePageAsTheDeviceSentIt)
+{
+    for (const echoprgwindowtest::TPlantedThresholdSet &planted : echoprgwindowtest::PlantedThresholdSets()) {
+        SCOPED_TRACE(planted.Name);
+        TT400Window f;
+        auto w = f.Make();
+        THartSimT400State *device = f.Fix.Sim.State<THartSimT400State>();
+        ASSERT_NE(device, nullptr);
+        echoprgwindowtest::ExpectThresholdSendWritesTheSetRead(
+            f, w, planted, [device]() -> THartSimK700ThresholdSet & { return device->Echo700.UserSet; },
+            QByteArray(1, char(device->DistanceUnit)), true);
+    }
+}
+
+// A threshold file whose start point was edited to 250 mm: the load converts it into the
+// page's unit (metres), the list shows 0.250 m, and Send writes 0.25 under the unit byte of
+// metres; a point in degrees Celsius refuses the file.
+TEST(T400PrgWindow, AThresholdFileDistanceInMillimetresLoadsInThePagesUnitAndIsSentSo)
+{
+    TT400Window f;
+    auto w = f.Make();
+    echoprgwindowtest::ExpectAThresholdFileInAnotherUnitLoadsConverted(f, w, "250", "49", "mm", 0.25f,
+                                                                       QStringLiteral("0.250"));
 }
 
 TEST(T400PrgWindow, ThresholdsAreSavedOnlyOnceReadAndAFileOfSetsNotValidIsRefused)

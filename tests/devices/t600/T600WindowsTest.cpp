@@ -307,6 +307,20 @@ TEST(T600PrgWForm, TheFirmwareDecidesTheBackgroundButtonsAndTheEchoLossDelay)
     EXPECT_EQ(THARTOstT600PrgWForm::HardwareVersionText(7.9), QStringLiteral("0007"));
 }
 
+// A read that brought the delay (P37 30) but not the firmware (P97) shows the device's
+// delay, ticked, not the off state of a firmware without it.
+TEST(T600PrgWForm, AnEchoLossDelayReadWithoutTheFirmwareShowsTheDevicesDelay)
+{
+    TT600Window f;
+    f.Fix.Sim.Maker->Parameters.erase(97);
+    ASSERT_TRUE(f.Show([&](THARTOstT600PrgWForm *w) {
+        TMeasureOptimalizeFrame_T600 *opt = w->MeasureOptimalizeFrm();
+        EXPECT_TRUE(opt->EchoLossDelayTimeOnOffCheckBox()->isChecked());
+        EXPECT_EQ(opt->EchoLossDelayTimeValueSP()->Value(), 30.0);
+        EXPECT_EQ(opt->EchoLossDelayTime(), 30);
+    }));
+}
+
 TEST(T600PrgWForm, ALockedDeviceAsksThePasswordAndCancelStartsNoBatch)
 {
     TT600Window f;
