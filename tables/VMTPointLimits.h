@@ -20,6 +20,17 @@ struct TVMTPointLimits
     // The unit texts the bounds are told in; may be empty.
     QString InputUnit;
     QString OutputUnit;
+
+    // These limits, told in the table's unit texts where they name none of their own.
+    TVMTPointLimits InUnitsWhereNone(const QString &aInputUnit, const QString &aOutputUnit) const
+    {
+        TVMTPointLimits limits = *this;
+        if (limits.InputUnit.isEmpty())
+            limits.InputUnit = aInputUnit;
+        if (limits.OutputUnit.isEmpty())
+            limits.OutputUnit = aOutputUnit;
+        return limits;
+    }
 };
 
 enum class TVMTPointFault : uint8_t {

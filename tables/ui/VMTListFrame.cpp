@@ -443,12 +443,7 @@ bool TVMTList_Frame::CheckVMTTable(int32_t &ErrorCode, int32_t &ErrorHely)
 
 TVMTPointLimits TVMTList_Frame::PointLimitsInTableUnits() const
 {
-    TVMTPointLimits limits = FPointLimits;
-    if (limits.InputUnit.isEmpty())
-        limits.InputUnit = InputDim();
-    if (limits.OutputUnit.isEmpty())
-        limits.OutputUnit = OutputDim();
-    return limits;
+    return FPointLimits.InUnitsWhereNone(InputDim(), OutputDim());
 }
 
 QString TVMTList_Frame::VMTPointFaultText(int32_t Row) const

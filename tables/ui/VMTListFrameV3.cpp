@@ -205,12 +205,7 @@ bool TVMTList_FrameV3::CheckVMTTable(int32_t &ErrorCode, int32_t &ErrorHely)
 
 TVMTPointLimits TVMTList_FrameV3::PointLimitsInTableUnits() const
 {
-    TVMTPointLimits limits = FPointLimits;
-    if (limits.InputUnit.isEmpty())
-        limits.InputUnit = InputDim();
-    if (limits.OutputUnit.isEmpty())
-        limits.OutputUnit = OutputDim();
-    return limits;
+    return FPointLimits.InUnitsWhereNone(InputDim(), OutputDim());
 }
 
 QString TVMTList_FrameV3::VMTPointFaultText(int32_t Row) const
