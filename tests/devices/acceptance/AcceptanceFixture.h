@@ -55,6 +55,15 @@ inline std::string ExampleTestName(const ::testing::TestParamInfo<std::string> &
     return name;
 }
 
+// A test name of a case parameter "name|file.json": the name, with what a test name cannot
+// hold made '_' ("KR-721|kx700pro.json" → "KR_721").
+inline std::string CaseTestName(const ::testing::TestParamInfo<std::string> &aInfo)
+{
+    std::string name = aInfo.param.substr(0, aInfo.param.find('|'));
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
 // A device of the program's maker that the simulator gives neither the maker's commands
 // nor a model of its own: it refuses the maker's status read, and its window, once its
 // first read met the refusal, says so in a box.

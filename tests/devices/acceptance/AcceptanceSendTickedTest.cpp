@@ -95,11 +95,6 @@ std::vector<std::string> TickedCaseParams()
     return params;
 }
 
-std::string TickedCaseName(const ::testing::TestParamInfo<std::string> &aInfo)
-{
-    return aInfo.param.substr(0, aInfo.param.find('|'));
-}
-
 const TTickedCase &TickedCaseOf(const std::string &aParam)
 {
     const std::string name = aParam.substr(0, aParam.find('|'));
@@ -249,6 +244,6 @@ TEST_P(AcceptanceSendTicked, OneSendWritesEveryTickedParameterWhateverViewOrList
     Check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceSendTicked, ::testing::ValuesIn(TickedCaseParams()), TickedCaseName);
+INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceSendTicked, ::testing::ValuesIn(TickedCaseParams()), acceptance::CaseTestName);
 
 } // namespace acceptancesendtickedtest

@@ -113,13 +113,6 @@ std::vector<std::string> WheelCaseNames()
     return names;
 }
 
-std::string WheelCaseName(const ::testing::TestParamInfo<std::string> &aInfo)
-{
-    std::string name = aInfo.param.substr(0, aInfo.param.find('|'));
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
-
 } // namespace wheeltest
 
 using namespace wheeltest;
@@ -197,4 +190,4 @@ TEST_P(WheelOnPages, AFieldWithoutTheFocusPassesTheWheelToThePageAndTheFocusedFi
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, WheelOnPages, ::testing::ValuesIn(WheelCaseNames()), WheelCaseName);
+INSTANTIATE_TEST_SUITE_P(Examples, WheelOnPages, ::testing::ValuesIn(WheelCaseNames()), acceptance::CaseTestName);
