@@ -19,6 +19,7 @@
 #include "ShownValues.h"
 
 #include "BaseParamItem.h"
+#include "ComEngine.h"
 #include "DevErrorMasksHolder.h"
 #include "DevHartGeneric.h"
 #include "EchoV3PrgWForm.h"
@@ -42,11 +43,13 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace acceptancecensustest {
 
@@ -182,13 +185,17 @@ class TAnswerCut
 {
 public:
     // aBeforeParameters: the first request for parameters meets silence, and all after it.
-    TAnswerCut(THartSimulator &aSim, int aSimIndex, int aLimit, bool aBeforeParameters = false)
-        : FSim(aSim), FState(std::make_shared<TState>())
+    // aLine: the line whose time-out the cut shortens once the device falls silent.
+    TAnswerCut(THartSimulator &aSim, int aSimIndex, int aLimit, bool aBeforeParameters = false,
+               TComEngine *aLine = nullptr)
+        : FSim(aSim), FState(std::make_shared<TState>()), FLine(aLine)
     {
         FState->Limit = aLimit;
+        if (aLine)
+            FState->LineTimeout = aLine->WaitTimeout();
         std::shared_ptr<TState> state = FState;
-        aSim.SetFaultScript([state, aSimIndex, aBeforeParameters](int aIndex, const THARTFrame &aRequest,
-                                                                  int) -> std::optional<THartSimFault> {
+        aSim.SetFaultScript([state, aSimIndex, aBeforeParameters, aLine](int aIndex, const THARTFrame &aRequest,
+                                                                         int) -> std::optional<THartSimFault> {
             if (aIndex != aSimIndex)
                 return std::nullopt;
             std::lock_guard lock(state->Mutex);
@@ -199,12 +206,37 @@ public:
                 state->Answered.push_back({int(aRequest.Command), aRequest.Data});
                 return std::nullopt;
             }
+            // From the first silent request on, every request to the device meets silence
+            // until the cut ends: the line's time-out would only be waited out, retries and
+            // all, so the line is given a short one (on its own thread) until then.
+            if (aLine && !std::exchange(state->Silenced, true))
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [state, aLine] {
+                        std::lock_guard lock(state->Mutex);
+                        if (state->Armed)
+                            aLine->SetWaitTimeout(SilentLineTimeoutMs);
+                    },
+                    Qt::QueuedConnection);
             THartSimFault silent;
             silent.Silent = true;
             return silent;
         });
     }
-    ~TAnswerCut() { FSim.SetFaultScript({}); }
+    ~TAnswerCut() { End(); }
+    // The device answers again, at the line's own time-out.
+    void End()
+    {
+        {
+            std::lock_guard lock(FState->Mutex);
+            if (!FState->Armed)
+                return;
+            FState->Armed = false;
+            if (FLine)
+                FLine->SetWaitTimeout(FState->LineTimeout);
+        }
+        FSim.SetFaultScript({});
+    }
     TAnswerCut(const TAnswerCut &) = delete;
     TAnswerCut &operator=(const TAnswerCut &) = delete;
 
@@ -227,9 +259,15 @@ private:
         int Limit = INT_MAX;
         TRequests Answered;
         TRequests Asked;
+        bool Silenced = false;
+        bool Armed = true;
+        uint32_t LineTimeout = 0;
     };
+    // A silent request's time-out: what the simulator's silence needs to be told apart.
+    static constexpr uint32_t SilentLineTimeoutMs = 30;
     THartSimulator &FSim;
     std::shared_ptr<TState> FState;
+    TComEngine *FLine;
 };
 
 // What the walked window was given: the parameters its answered requests brought, whether
@@ -604,7 +642,8 @@ struct Census : TAcceptanceOnSim
             InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *) { whole = int(count.Answered().size()); });
             ASSERT_FALSE(HasFatalFailure());
         }
-        auto cut = std::make_unique<TAnswerCut>(Sim, aDevice.SimIndex, AnswersLetThrough(kind, whole), kind == Ident);
+        auto cut = std::make_unique<TAnswerCut>(Sim, aDevice.SimIndex, AnswersLetThrough(kind, whole), kind == Ident,
+                                                List->ComEngine());
         InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *w) {
             const TTruth truth = TruthOf(*cut, Sim.Device(aDevice.SimIndex), CutName());
             WalkProgrammingWindow(w, truth, aFindings);
@@ -704,7 +743,8 @@ struct Census : TAcceptanceOnSim
             RunRowCommand(QStringLiteral("Show Device Status Window"), aDevice.Row);
             return true;
         };
-        // The answers of the first cycle: up to the first request again after its first repeat.
+        // The answers of the first cycle: the requests before the first one asked again
+        // (the first request may be one the windows ask once only, as a 131 at opening).
         int whole = INT_MAX;
         if (NeedsWholeCount(Cut().Kind)) {
             TAnswerCut count(Sim, aDevice.SimIndex, INT_MAX);
@@ -713,7 +753,7 @@ struct Census : TAcceptanceOnSim
             const auto cycle = [&] {
                 const TAnswerCut::TRequests asked = count.Asked();
                 for (size_t i = 1; i < asked.size(); ++i)
-                    if (asked[i] == asked.front())
+                    if (std::find(asked.begin(), asked.begin() + i, asked[i]) != asked.begin() + i)
                         return int(i);
                 return 0;
             };
@@ -722,7 +762,7 @@ struct Census : TAcceptanceOnSim
             close();
         }
         const int limit = AnswersLetThrough(Cut().Kind, whole);
-        TAnswerCut cut(Sim, aDevice.SimIndex, limit);
+        TAnswerCut cut(Sim, aDevice.SimIndex, limit, false, List->ComEngine());
         if (!open())
             return;
         // Cut: the first silent request and its retry have been met; whole: two cycles.
@@ -734,7 +774,7 @@ struct Census : TAcceptanceOnSim
             WalkWindow(meas, QStringLiteral("measurement window"), truth, aFindings);
         if (auto *status = dynamic_cast<QWidget *>(controller->DeviceStatusWin()))
             WalkWindow(status, QStringLiteral("status window"), truth, aFindings);
-        Sim.SetFaultScript({});
+        cut.End();
         close();
     }
 };
