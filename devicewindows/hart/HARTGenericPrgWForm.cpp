@@ -1698,6 +1698,8 @@ void THARTGenericPrgWForm::TreeItemSelected(int aAbsIndex)
 
 void THARTGenericPrgWForm::ShowPagesFromTop()
 {
+    if (!FPageScroll)
+        return;
     FPageScroll->horizontalScrollBar()->setValue(0);
     FPageScroll->verticalScrollBar()->setValue(0);
 }
