@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 
@@ -31,6 +32,24 @@ void TScreenFitScrollArea::SetReserved(const QSize &aReserved)
         return;
     FReserved = aReserved;
     updateGeometry();
+}
+
+void TScreenFitScrollArea::SetPageStack(QStackedWidget *aStack)
+{
+    setWidget(aStack);
+    FPageStack = aStack;
+    connect(aStack, &QStackedWidget::currentChanged, this, &TScreenFitScrollArea::FitPageStackToShownPage);
+    FitPageStackToShownPage();
+}
+
+// The stack's least size set to the shown page's, which the area lays the stack out by in
+// place of the largest page's; the size hints go on taking the stack's own.
+void TScreenFitScrollArea::FitPageStackToShownPage()
+{
+    const QWidget *page = FPageStack ? FPageStack->currentWidget() : nullptr;
+    if (!page)
+        return;
+    FPageStack->setMinimumSize(page->minimumSizeHint().expandedTo(page->minimumSize()).expandedTo(QSize(1, 1)));
 }
 
 QSize TScreenFitScrollArea::Room() const
@@ -93,6 +112,7 @@ bool TScreenFitScrollArea::eventFilter(QObject *aWatched, QEvent *aEvent)
 {
     const bool handled = QScrollArea::eventFilter(aWatched, aEvent);
     if (aWatched == widget() && aEvent->type() == QEvent::LayoutRequest) {
+        FitPageStackToShownPage();
         updateGeometry();
         if (QWidget *shown = window(); shown != this && shown->isVisible())
             QTimer::singleShot(0, shown, [shown] { MoveWindowOnScreen(shown); });

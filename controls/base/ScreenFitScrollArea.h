@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
+
+class QStackedWidget;
 
 // A scroll area that wants its content's whole size as far as the screen has room: a
 // window built around it opens whole where it fits and scrolls where it does not, and
@@ -20,6 +23,11 @@ public:
     void SetContentWholeWhereRoom(bool aWhole);
     // What the window needs around the area, once it is known.
     void SetReserved(const QSize &aReserved);
+    // A stack of pages as the content: laid out only as large as the page it shows needs
+    // (the area's size hints still hold its largest page), so that a page scrolls no
+    // further than it reaches and a page that scrolls itself (a list) lies in the viewport
+    // with its own bars in sight.
+    void SetPageStack(QStackedWidget *aStack);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,6 +38,8 @@ protected:
 private:
     QSize FReserved;
     bool FContentWhole = false;
+    QPointer<QStackedWidget> FPageStack;
+    void FitPageStackToShownPage();
     int ScrollBarWidth() const;
     // What the screen's available area leaves the area beside FReserved.
     QSize Room() const;

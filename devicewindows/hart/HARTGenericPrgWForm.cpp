@@ -238,15 +238,13 @@ void THARTGenericPrgWForm::BuildControls()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(FCaptionPanel);
-    // The pages scroll only where the screen is too small for the largest of them.
+    // The window is as large as the largest page where the screen has room; a page scrolls
+    // only as far as it reaches, and a page that scrolls itself shows its bars in the window.
     auto *pageScroll = FPageScroll = new TScreenFitScrollArea(nullptr, PageSurroundings);
     pageScroll->setObjectName(QStringLiteral("PageScrollArea"));
     pageScroll->SetContentWholeWhereRoom(true);
-    pageScroll->setWidget(FPageControl);
-    connect(FPageControl, &QStackedWidget::currentChanged, pageScroll, [pageScroll] {
-        pageScroll->horizontalScrollBar()->setValue(0);
-        pageScroll->verticalScrollBar()->setValue(0);
-    });
+    pageScroll->SetPageStack(FPageControl);
+    connect(FPageControl, &QStackedWidget::currentChanged, this, &THARTGenericPrgWForm::ShowPagesFromTop);
     rightLayout->addWidget(pageScroll, 1);
 
     auto *splitter = new QSplitter(Qt::Horizontal);
@@ -1694,6 +1692,16 @@ void THARTGenericPrgWForm::TreeItemSelected(int aAbsIndex)
         return;
     FTreeControl->setCurrentWidget(page);
     ShowPageCaption(page);
+    // A page of a stack within a page too (the basic view's).
+    ShowPagesFromTop();
+}
+
+void THARTGenericPrgWForm::ShowPagesFromTop()
+{
+    if (!FPageScroll)
+        return;
+    FPageScroll->horizontalScrollBar()->setValue(0);
+    FPageScroll->verticalScrollBar()->setValue(0);
 }
 
 // ============================================================ show, close, keys

@@ -267,6 +267,8 @@ protected:
     // A page coming up in any page stack of the window lays out afresh.
     void FollowPageStacks();
     void RelayoutShownPage(int aIndex);
+    // The page area scrolled back to the top left: a page opened is shown from its top.
+    void ShowPagesFromTop();
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;

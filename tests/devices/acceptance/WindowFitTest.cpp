@@ -3,9 +3,10 @@
 // calibration) opens wholly on a 1280x900 and on a 1024x768 screen with its title bar on
 // it, clear of the main window's menu and button bars (the device list's too, the main
 // window at the size the program gives it) where the screen has room (at its least size),
-// and none of its labels, buttons or groups shows its text or its rows cut; so it stays
-// after its first read, after its Refresh and when shown again where the user left it
-// over the bars. The status window is offered exactly for the devices that have one. The
+// and none of its labels, buttons or groups shows its text or its rows cut, nor any scroll
+// bar out of sight (a page opened from the tree in either view shows from its top); so it
+// stays after its first read, after its Refresh and when shown again where the user left
+// it over the bars. The status window is offered exactly for the devices that have one. The
 // test runs on an offscreen screen of either size (ctest sets them up; see CMakeLists.txt).
 
 #include "AcceptanceFixture.h"
@@ -58,25 +59,6 @@ struct TOpenCut
 constexpr TOpenCut OpenCuts[] = {
 };
 std::string CurrentFile;
-
-// Scroll bars known to lie out of sight and still open: the advanced view's Parameters
-// list of the echo windows on a 1024x768 screen, which the pages' sideways scrolling
-// (for the widest page) makes wider than the window.
-constexpr TOpenCut OpenBars[] = {
-    {"k700.json", "", "QTreeWidget"},
-    {"kmq700.json", "", "QTreeWidget"},
-    {"kx700pro.json", "", "QTreeWidget"},
-    {"t400.json", "", "QTreeWidget"},
-};
-
-template <size_t N>
-bool IsOpen(const TOpenCut (&aList)[N], const QString &aWindow, const QString &aWidget)
-{
-    for (const TOpenCut &c : aList)
-        if (CurrentFile == c.File && aWindow.contains(QLatin1String(c.Window)) && aWidget.contains(QLatin1String(c.Widget)))
-            return true;
-    return false;
-}
 
 bool IsOpenCut(const QString &aWindow, const QString &aWidget)
 {
@@ -248,8 +230,7 @@ void ExpectFits(QWidget *aWindow, const QString &aWhat)
             continue;
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
             for (const QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
-                EXPECT_TRUE(!bar->isVisible() || BarInSight(bar, aWindow)
-                            || (Screen.width() < 1280 && IsOpen(OpenBars, aWhat, Describe(w))))
+                EXPECT_TRUE(!bar->isVisible() || BarInSight(bar, aWindow))
                     << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
                     << " scroll bar out of sight: " << Describe(w).toStdString();
         }
@@ -325,26 +306,54 @@ void ExpectClearOfButtonBars(const QWidget *aWindow, const QWidget *aMain, const
             << ": window at " << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
 }
 
-// ExpectFits on every page the window shows: first each item of its page tree chosen as
-// the user chooses it (the window may build or fill a page when it is chosen), then each
+// ExpectFits on each item of the window's page tree chosen as the user chooses it (the
+// window may build or fill a page when it is chosen), the page before it left scrolled to
+// its end and the page chosen shown from its top; the item shown first is chosen again.
+void ExpectEveryTreePageFits(QWidget *aWindow, const QString &aWhat, const std::function<void()> &aSettle)
+{
+    auto *tree = aWindow->findChild<QTreeWidget *>(QStringLiteral("PageTree"));
+    if (!tree || !tree->isVisible())
+        return;
+    auto *pages = aWindow->findChild<QAbstractScrollArea *>(QStringLiteral("PageScrollArea"));
+    QTreeWidgetItem *shown = tree->currentItem();
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        if (*it == shown || !((*it)->flags() & Qt::ItemIsEnabled))
+            continue;
+        const QString what = aWhat + QStringLiteral(", tree item \"%1\"").arg((*it)->text(0));
+        if (pages)
+            for (QScrollBar *bar : {pages->verticalScrollBar(), pages->horizontalScrollBar()})
+                bar->setValue(bar->maximum());
+        tree->setCurrentItem(*it);
+        aSettle();
+        if (pages) {
+            EXPECT_TRUE(pages->verticalScrollBar()->value() == 0 && pages->horizontalScrollBar()->value() == 0)
+                << "page opened scrolled to " << pages->horizontalScrollBar()->value() << ","
+                << pages->verticalScrollBar()->value() << ": " << what.toStdString();
+        }
+        ExpectFits(aWindow, what);
+    }
+    if (shown) {
+        tree->setCurrentItem(shown);
+        aSettle();
+    }
+}
+
+// ExpectFits on every page the window shows: first each item of its page tree, in the
+// view it opens in and in its other view (basic or advanced) where it has one, then each
 // page of every page stack not seen yet, a stack on a page of another stack when that
 // page shows.
 void ExpectEveryPageFits(QWidget *aWindow, const QString &aWhat, const std::function<void()> &aSettle)
 {
     ExpectFits(aWindow, aWhat);
-    if (auto *tree = aWindow->findChild<QTreeWidget *>(QStringLiteral("PageTree")); tree && tree->isVisible()) {
-        QTreeWidgetItem *shown = tree->currentItem();
-        for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
-            if (*it == shown || !((*it)->flags() & Qt::ItemIsEnabled))
-                continue;
-            tree->setCurrentItem(*it);
-            aSettle();
-            ExpectFits(aWindow, aWhat + QStringLiteral(", tree item \"%1\"").arg((*it)->text(0)));
-        }
-        if (shown) {
-            tree->setCurrentItem(shown);
-            aSettle();
-        }
+    ExpectEveryTreePageFits(aWindow, aWhat, aSettle);
+    if (auto *views = aWindow->findChild<QPushButton *>(QStringLiteral("ProfileSwitchGomb"));
+        views && views->isVisible() && views->isEnabled()) {
+        const QString other = views->text();
+        views->click();
+        aSettle();
+        ExpectEveryTreePageFits(aWindow, aWhat + QStringLiteral(", view \"%1\"").arg(other), aSettle);
+        views->click();
+        aSettle();
     }
     std::set<QStackedWidget *> seen;
     std::function<void(const QString &)> visitStacks = [&](const QString &aWhere) {
