@@ -228,7 +228,10 @@ void TOutputsFrame_WVxxxx::SetRelayBoxVisible(bool aVisible) { RelayGroupBox->se
 
 QString TOutputsFrame_WVxxxx::RelayUnit() const
 {
-    return RelayModeComboBox->currentIndex() == rmTemp ? FTempUnit : GetMertekegyseg();
+    // Without a mode (not read, or one no line has) or its unit, the values' unit is not known.
+    const int32_t mode = RelayModeComboBox->currentIndex();
+    const QString unit = mode < 0 ? QString() : mode == rmTemp ? FTempUnit : GetMertekegyseg();
+    return unit.isEmpty() ? QStringLiteral("-") : unit;
 }
 
 void TOutputsFrame_WVxxxx::UpdateCurrentGeneratorEnabling()

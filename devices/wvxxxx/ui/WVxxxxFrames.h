@@ -35,8 +35,9 @@ public:
 // 20 mA values ("Automatic" the opposite). The relay mode ("Off", "Primary Value",
 // "Temp", "On Error") decides what may be edited: the inversion for every mode but
 // "Off", the function, EN, DEN and the delay only for "Primary Value" and "Temp".
-// EN and DEN show the engineering unit, or with "Temp" the compensation unit. The
-// diagram shows the chosen function for "Primary Value" and "Temp" only.
+// EN and DEN show the engineering unit, or with "Temp" the compensation unit ("-"
+// while the mode or that unit is not known). The diagram shows the chosen function
+// for "Primary Value" and "Temp" only.
 class TOutputsFrame_WVxxxx : public TOstOutputsFrame
 {
     Q_OBJECT

@@ -57,7 +57,7 @@ using namespace acceptance;
 
 // ---- the cuts
 
-enum TCutKind { Ident, After1, After2, After3, Half, TwoBeforeEnd, Whole, Outside, HeldBit };
+enum TCutKind { Ident, After1, After2, After3, Half, TwoBeforeEnd, Whole, Outside, HeldBit, VariedBit };
 
 struct TCutName
 {
@@ -69,7 +69,7 @@ constexpr TCutName CutNames[] = {{Ident, "ident"}, {After1, "after1"},      {Aft
                                  {Whole, "whole"},   {Outside, "outside"}};
 
 // A case: its cut, and for a HeldBit cut the bit and the device ("bit3@2": bit 3 of the
-// parameter numbers, the simulator's device 2).
+// parameter numbers, the simulator's device 2); a VariedBit cut ("vary3@2") the same.
 struct TCut
 {
     TCutKind Kind = Whole;
@@ -82,10 +82,11 @@ TCut CutOfName(const std::string &aName)
 {
     TCut cut;
     cut.Name = aName;
-    if (aName.rfind("bit", 0) == 0) {
+    if (aName.rfind("bit", 0) == 0 || aName.rfind("vary", 0) == 0) {
         const size_t at = aName.find('@');
-        cut.Kind = HeldBit;
-        cut.Bit = std::stoi(aName.substr(3, at - 3));
+        const size_t bit = aName[0] == 'b' ? 3 : 4;
+        cut.Kind = bit == 3 ? HeldBit : VariedBit;
+        cut.Bit = std::stoi(aName.substr(bit, at - bit));
         cut.SimIndex = std::stoi(aName.substr(at + 1));
         return cut;
     }
@@ -108,7 +109,8 @@ int AnswersLetThrough(TCutKind aKind, int aWhole)
     case Ident:
     case Whole:
     case Outside:
-    case HeldBit: break;
+    case HeldBit:
+    case VariedBit: break;
     }
     return INT_MAX;
 }
@@ -117,7 +119,10 @@ bool NeedsWholeCount(TCutKind aKind) { return aKind == Half || aKind == TwoBefor
 
 // The cuts whose measurement and status windows are walked too: the others judge the
 // parameters only.
-bool WalksPolledWindows(TCutKind aKind) { return aKind != Ident && aKind != Outside && aKind != HeldBit; }
+bool WalksPolledWindows(TCutKind aKind)
+{
+    return aKind != Ident && aKind != Outside && aKind != HeldBit && aKind != VariedBit;
+}
 
 // The parameters the simulated device of a file holds, by number; empty: no table of the
 // maker's.
@@ -133,7 +138,8 @@ std::set<int> HeldNumbers(const THartSimDevice &aDevice)
 // Every example file with every cut: "after1|t400.json"; and, for the first device of each
 // family (the first file it is in), one case per bit of the parameter numbers it holds,
 // where the device holds only the parameters whose bit is clear, then only those whose bit
-// is set: any two parameters are held in one state and not held in the other somewhere.
+// is set: any two parameters are held in one state and not held in the other somewhere;
+// and as many cases where the lists' values vary by the same bit.
 std::vector<std::string> CensusCases()
 {
     std::vector<std::string> cases;
@@ -149,8 +155,9 @@ std::vector<std::string> CensusCases()
             const std::set<int> held = HeldNumbers(d);
             if (held.empty() || d.Personality.isEmpty() || !families.insert(d.Personality).second)
                 continue;
-            for (int bit = 0; (1 << bit) <= *held.rbegin(); ++bit)
-                cases.push_back("bit" + std::to_string(bit) + "@" + std::to_string(i) + "|" + file);
+            for (const char *cut : {"bit", "vary"})
+                for (int bit = 0; (1 << bit) <= *held.rbegin(); ++bit)
+                    cases.push_back(cut + std::to_string(bit) + "@" + std::to_string(i) + "|" + file);
         }
     }
     return cases;
@@ -611,6 +618,65 @@ void WalkProgrammingWindow(THARTGenericPrgWForm *aWindow, const TTruth &aTruth, 
     });
 }
 
+// What a control of the programming window shows, with what it says it shows.
+struct TShownText
+{
+    std::string Where;
+    QString Text;
+    TBinding::TKind Kind = TBinding::None;
+    int Param = -1;
+};
+// By view, page, object name and the how-manieth widget of that name on the page.
+using TShownTexts = std::map<std::string, TShownText>;
+
+// The texts of the programming window's controls in both views; aLastLines: the parameters
+// of its lists, each with whether a list of it shows its last line.
+void CollectTexts(THARTGenericPrgWForm *aWindow, TShownTexts &aTexts, std::map<int, bool> *aLastLines = nullptr)
+{
+    ForEachView(aWindow, [&](bool aBasic, bool aProfiled) {
+        const QString window = aBasic ? QStringLiteral("programming window (basic)")
+                                      : QStringLiteral("programming window%1").arg(aProfiled ? " (advanced)" : "");
+        std::map<QString, int> named;
+        for (QWidget *w : OfferedPages(aWindow)->findChildren<QWidget *>()) {
+            QWidget *page = PageOf(aWindow, w);
+            if (!page)
+                continue;
+            const QString name = window + QStringLiteral(" / ") + page->windowTitle() + QStringLiteral(" / ")
+                                 + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                              : w->objectName());
+            const int nth = named[name]++;
+            // A label of a parameter is compared whatever it shows now ("-", a unit the
+            // census does not know).
+            const TBinding b = BindingOf(w);
+            const bool label = qobject_cast<QLabel *>(w) && !IsCaptionLabel(qobject_cast<QLabel *>(w))
+                               && (b.Kind == TBinding::Item || b.Kind == TBinding::Parameter);
+            if ((KindOf(w) == NoValueControl && !label) || !PageOffered(aWindow, page) || !ShownOnPageHere(w, page))
+                continue;
+            TShownText &t = aTexts[name.toStdString() + " #" + std::to_string(nth)];
+            t = {Where(window, page->windowTitle(), w), TextOf(w), b.Kind, ShownDeviceParameter(aWindow, b.Param)};
+            if (auto *list = qobject_cast<QComboBox *>(w); aLastLines && list && t.Param >= 0 && t.Param <= 255)
+                (*aLastLines)[t.Param] |= list->count() > 0 && list->currentIndex() == list->count() - 1;
+        }
+    });
+}
+
+// The example's texts against the texts with the values of aVaried changed: a control that
+// shows another text says it shows one of them (a unit label: follows one of them).
+void CompareTexts(const TShownTexts &aExample, const TShownTexts &aVaried, const std::set<int> &aChanged,
+                  TFindings &aFindings)
+{
+    for (const auto &[key, varied] : aVaried) {
+        const auto example = aExample.find(key);
+        if (example == aExample.end() || example->second.Text == varied.Text || varied.Kind == TBinding::Variable
+            || varied.Kind == TBinding::None || aChanged.count(varied.Param))
+            continue;
+        const std::string says = varied.Param >= 0 ? "P" + std::to_string(varied.Param) + ", not changed"
+                                                   : std::string("no parameter");
+        aFindings.Add(varied.Where + " shows \"" + varied.Text.toStdString() + "\", with the example's values \""
+                      + example->second.Text.toStdString() + "\", and says it shows " + says);
+    }
+}
+
 // A measurement or status window: every control it shows.
 void WalkWindow(QWidget *aWindow, const QString &aName, const TTruth &aTruth, TFindings &aFindings)
 {
@@ -724,6 +790,42 @@ struct Census : TAcceptanceOnSim
         }
     }
 
+    // The programming window read whole with the example's values, then with those of the
+    // lists' parameters whose bit is clear changed to another line, then those whose bit is
+    // set: a control whose text changed shows a parameter that changed.
+    void InVariedProgrammingWindows(const TExampleDevice &aDevice, TFindings &aFindings)
+    {
+        const TCut cut = Cut();
+        TShownTexts example;
+        std::map<int, bool> lastLines;
+        InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *w) { CollectTexts(w, example, &lastLines); });
+        ASSERT_FALSE(HasFatalFailure());
+        const TKeptParameters kept(Sim, aDevice.SimIndex);
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(set ? "varied: bit set" : "varied: bit clear");
+            std::set<int> changed;
+            Sim.ModifyDevice(aDevice.SimIndex, [&](THartSimDevice &d) {
+                d.Maker->Parameters = kept.Kept;
+                for (auto &[n, p] : d.Maker->Parameters)
+                    if (const auto list = lastLines.find(n);
+                        list != lastLines.end() && bool(n & (1 << cut.Bit)) == set) {
+                        // The next line's value, or the one before where a list shows its last.
+                        p.Value += list->second && p.Value >= 1 ? -1 : 1;
+                        changed.insert(n);
+                    }
+            });
+            if (changed.empty())
+                continue;
+            TShownTexts varied;
+            InProgrammingWindow(aDevice, [&](THARTGenericPrgWForm *w) { CollectTexts(w, varied); });
+            ASSERT_FALSE(HasFatalFailure());
+            TFindings found;
+            CompareTexts(example, varied, changed, found);
+            for (const std::string &line : found.Lines)
+                aFindings.Add(std::string(set ? "[bit set varied] " : "[bit clear varied] ") + line);
+        }
+    }
+
     // The measurement and status windows of the device while it polls, its answers cut.
     void InCutPolledWindows(const TExampleDevice &aDevice, TFindings &aFindings)
     {
@@ -786,11 +888,16 @@ struct Census : TAcceptanceOnSim
 // take the kind out. So is the unit of the 700 series' OC-Table total volume (a record of
 // the window's own that shows P47 again), which keeps the volume unit of the list's
 // default while P2 is not read: the record is not told when the unit it follows changes.
+// So are the units of the K700 and ML400 windows that follow the measurement mode (P1) as
+// well as the parameter they say: the unit list (P2), whose lines are the mode's, and the
+// engineering-unit labels (P0), which show the mode's quantity's unit.
 bool OpenFinding(const std::string &aFinding)
 {
-    return aFinding.find(" read, list blank: ") != std::string::npos
-           || (aFinding.find("P2 not read: ") != std::string::npos
-               && aFinding.find("/ OC-Table / UnitLabelName (Total tank volume:)") != std::string::npos);
+    const auto has = [&](const char *aPart) { return aFinding.find(aPart) != std::string::npos; };
+    return has(" read, list blank: ") || (has("P2 not read: ") && has("/ OC-Table / UnitLabelName (Total tank volume:)"))
+           || ((has("census k700.json ") || has("census ml400.json ")) && has(" varied] ")
+               && ((has("/ MeasurementUnit_Combobox ") && has("says it shows P2, not changed"))
+                   || has("says it shows P0, not changed")));
 }
 
 TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
@@ -799,12 +906,14 @@ TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
     ASSERT_FALSE(HasFatalFailure());
     const TCut cut = Cut();
     for (const TExampleDevice &device : Devices) {
-        if (cut.Kind == HeldBit && device.SimIndex != cut.SimIndex)
+        if ((cut.Kind == HeldBit || cut.Kind == VariedBit) && device.SimIndex != cut.SimIndex)
             continue;
         SCOPED_TRACE(Name(device));
         TFindings findings;
         if (cut.Kind == HeldBit)
             InHeldBitProgrammingWindows(device, findings);
+        else if (cut.Kind == VariedBit)
+            InVariedProgrammingWindows(device, findings);
         else if (cut.Kind == Outside)
             InOutsideValuesProgrammingWindow(device, findings);
         else

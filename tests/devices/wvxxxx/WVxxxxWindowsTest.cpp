@@ -16,6 +16,7 @@
 #include "HartSimPersonality.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "ParameterDeviceReply.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "ScriptedDialogService.h"
@@ -279,6 +280,26 @@ TEST(WVxxxxOutputsFrame, RelayModeTempShowsTheCompensationUnitAtENAndDEN)
     EXPECT_EQ(f.Unit20mALabel->text(), QStringLiteral("pH"));
 }
 
+// The relay values' unit follows the mode: without a mode (not read, or a digit no line has)
+// or without the unit it picks, no unit is shown.
+TEST(WVxxxxOutputsFrame, WithoutTheRelayModeOrTheUnitItPicksENAndDENShowNoUnit)
+{
+    const struct
+    {
+        int Mode;
+        const char *TempUnit, *Shown;
+    } cases[] = {{-1, "°C", "-"}, {9, "°C", "-"}, {2, "", "-"}, {1, "", "pH"}, {2, "°F", "°F"}, {-1, "°F", "-"}};
+    TOutputsFrame_WVxxxx f;
+    f.SetMertekegyseg(QStringLiteral("pH"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Mode) + " " + c.TempUnit);
+        f.SetRelayMode(c.Mode);
+        f.SetTempUnit(QString::fromUtf8(c.TempUnit));
+        EXPECT_EQ(f.RelayENUnitLabel->text(), QString::fromUtf8(c.Shown));
+        EXPECT_EQ(f.RelayDENUnitLabel->text(), QString::fromUtf8(c.Shown));
+    }
+}
+
 TEST(WVxxxxOptimisationFrame, OnlyManualCompensationEnablesItsUnitAndValue)
 {
     std::unique_ptr<TMeasureOptimalizeFrame_WVQ600> f(CreateDeviceFrame<TMeasureOptimalizeFrame_WVQ600>());
@@ -453,6 +474,22 @@ TEST_F(WVxxxxPrgWindow, UserEditsMarkTheirParameterAndTheCompensationUnitFollows
     EXPECT_EQ(Item(14)->Value(), 4.5f);
     EXPECT_TRUE(Item(14)->CheckedForDownloadUpload());
     EXPECT_TRUE(w->IsAnyDevSettingsGroupChanged());
+}
+
+// A read that did not bring the relay mode (P13): a later change of the compensation unit,
+// which relabels the relay values, still shows them without a unit.
+TEST_F(WVxxxxPrgWindow, TheRelayValuesShowNoUnitWhileTheRelayModeIsNotRead)
+{
+    auto *w = Open<TDev_HartOstWVR600, THARTOstWVR600PrgWForm>(7);
+    Set(2, 0);
+    Set(6, 1); // manual compensation
+    MarkParameterNotRead(*Item(13), QString());
+    Fill();
+    EXPECT_EQ(w->OutputsFrm->RelayENUnitLabel->text(), QStringLiteral("-"));
+    Choose(w->MeasureOptimalizeFrm->CompensationUnit_ComboBox, 1);
+    EXPECT_EQ(Item(2)->Value(), 1.0f);
+    EXPECT_EQ(w->OutputsFrm->RelayENUnitLabel->text(), QStringLiteral("-"));
+    EXPECT_EQ(w->OutputsFrm->RelayDENUnitLabel->text(), QStringLiteral("-"));
 }
 
 // The WVQ600's two corrections each go into their own parameter, the pressure into P22
