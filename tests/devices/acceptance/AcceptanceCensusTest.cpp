@@ -30,8 +30,11 @@
 #include "MyEMHCheckBox.h"
 #include "MyFlatEditors.h"
 #include "MyFlatLabels.h"
+#include "PHV3BindingSettings.h"
 #include "ParamHolderComponent.h"
 #include "ShownValue.h"
+#include "TypedParamItems.h"
+#include "VMTListWTPanelFrameV3.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -498,6 +501,25 @@ int ShownDeviceParameter(THARTGenericPrgWForm *aWindow, int aNumber)
     return aNumber;
 }
 
+// The unit lists of a linearisation table's user columns show a unit of the device's: the
+// source column's that of the table's reference distance, the output column's that of its
+// total volume. They are judged by the parameter that unit follows (-1: not such a list).
+int FollowedUnitParameter(QWidget *aControl)
+{
+    for (QWidget *p = aControl->parentWidget(); p; p = p->parentWidget())
+        if (auto *frame = qobject_cast<TVMTListWTPanel_FrameV3 *>(p)) {
+            TParameterHolderOneParamSettings *reference =
+                aControl == frame->SourceUnitPHComboBox()   ? frame->MaxDistValueParamSettings()
+                : aControl == frame->OutputUnitPHComboBox() ? frame->TotalVolumeValueParamSettings()
+                                                            : nullptr;
+            const TBaseParamItem *item = reference ? reference->FloatParamItem() : nullptr;
+            const TParamItemDependenceSettingsIntf *d = item ? item->DependenceSettings() : nullptr;
+            const TBaseParamItem *source = d ? d->UnitSourceItem() : nullptr;
+            return source ? source->ParameterNumberID() : -1;
+        }
+    return -1;
+}
+
 // One control: bound or declared, and showing what its state allows.
 void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, const TTruth &aTruth, bool aParameterState,
             TFindings &aFindings, THARTGenericPrgWForm *aPrgWindow = nullptr)
@@ -505,6 +527,8 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
     TBinding b = BindingOf(aControl);
     if (aPrgWindow)
         b.Param = ShownDeviceParameter(aPrgWindow, b.Param);
+    if (const int followed = FollowedUnitParameter(aControl); followed >= 0)
+        b.Param = followed;
     const std::string where = Where(aWindow, aPage, aControl);
     const std::string shown = " shows \"" + TextOf(aControl).toStdString() + "\"";
     switch (b.Kind) {
@@ -743,14 +767,10 @@ struct Census : TAcceptanceOnSim
 // is printed, not failed, so that every other finding still fails. A list that shows a blank
 // box for a value the device gave (a value no line has, as the outside cut gives every list)
 // is such a kind: the families' lists are to show "-" or the value marked. Once they do,
-// take the kind out. So is the unit of the 700 series' OC-Table total volume (a record of
-// the window's own that shows P47 again), which keeps the volume unit of the list's
-// default while P2 is not read: the record is not told when the unit it follows changes.
+// take the kind out.
 bool OpenFinding(const std::string &aFinding)
 {
-    return aFinding.find(" read, list blank: ") != std::string::npos
-           || (aFinding.find("P2 not read: ") != std::string::npos
-               && aFinding.find("/ OC-Table / UnitLabelName (Total tank volume:)") != std::string::npos);
+    return aFinding.find(" read, list blank: ") != std::string::npos;
 }
 
 TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
