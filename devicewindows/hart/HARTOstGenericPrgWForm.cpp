@@ -1260,23 +1260,31 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         FillProfileFields();
         ValuesAccepted();
         break;
-    case sys_stat_SendParams:
+    case sys_stat_SendParams: {
+        const bool unitWritten = WroteUnitParameter();
         FParameterItemChanged = false;
         RecheckDevSettingsChanged();
         ValuesAccepted();
+        if (unitWritten)
+            ReadAgainAfterUnitChange();
         break;
+    }
     case sys_stat_SendVMT:
         FVMT_ItemSettingsChanged = false;
         if (!holder || holder->Parameters()->GetParamCheckedNum() <= 0)
             ClearDevSettingsChanged();
         RecheckDevSettingsChanged();
         break;
-    case sys_stat_SendSettings:
+    case sys_stat_SendSettings: {
+        const bool unitWritten = WroteUnitParameter();
         FVMT_ItemSettingsChanged = false;
         FParameterItemChanged = false;
         RecheckDevSettingsChanged();
         ValuesAccepted();
+        if (unitWritten)
+            ReadAgainAfterUnitChange();
         break;
+    }
     case sys_stat_ReadSettings:
         // What the settings read did not ask for holds the list's defaults, not the device's.
         MarkNeverReadParametersNotRead();
@@ -1291,6 +1299,32 @@ void THARTOstGenericPrgWForm::DoOneDeviceCMDEnd(QObject *Sender, bool ProgressEn
         break;
     default: break;
     }
+}
+
+bool THARTOstGenericPrgWForm::WroteUnitParameter() const
+{
+    const TParameterHolder *holder = ParameterHolder();
+    if (!holder)
+        return false;
+    // The marks of the written parameters stand until the Send's end takes them off.
+    const TParameterItems &items = *holder->Parameters();
+    for (int32_t i = 0; i < items.Count(); ++i)
+        if (const TParameterItem *item = items.Items(i);
+            item->Used() && item->CheckedForDownloadUpload() && UnitsFollow(item->ParameterNumberID()))
+            return true;
+    return false;
+}
+
+void THARTOstGenericPrgWForm::ReadAgainAfterUnitChange()
+{
+    // Once the network's end handlers have returned; not for a window the Send closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && !OffLineModeAktiv())
+                ReadAllParamsFromDevice();
+        },
+        Qt::QueuedConnection);
 }
 
 void THARTOstGenericPrgWForm::DoOneDeviceCMDEndCancel(QObject *Sender, uint8_t DevIndex, uint8_t Count, uint8_t Index)

@@ -147,6 +147,9 @@ protected:
     bool HwCodeFromDevice() const;
     // A read that ended early has marked the parameters it did not bring as not read.
     virtual void ParametersMarkedNotRead() {}
+    // Whether the unit of another value the window shows follows the parameter: after a Send
+    // that wrote it, those values are read again in the new unit.
+    virtual bool UnitsFollow(int aParameter) const { return false; }
     // The parameter the window's engineering unit comes from: the labels the window writes
     // the unit into (SetMarkedLabelsText) and aAlso show it, so they show "-" while it is
     // not read or not held, not a unit of the lists' the device never gave. Without it the
@@ -216,6 +219,11 @@ private:
     // A value of a parameter the device had refused came: its greyed controls take input.
     void ShowControlsHeldAgain(int aNumber);
     void KeepUnwrittenParametersMarked();
+    // A Send wrote a parameter other values' units follow (UnitsFollow): the values read
+    // before it stand for the old unit, so the parameters are read again, as Get reads them,
+    // once the Send's batch is over. Nothing more is written.
+    bool WroteUnitParameter() const;
+    void ReadAgainAfterUnitChange();
     // The writes the device refused in the running batch and not told yet: told once the
     // batch has ended (it goes on past a refused write).
     void TellRefusedWrites();

@@ -54,6 +54,7 @@ void TParamItemUnitDependenceSettings::SetupLinkEvents()
 {
     FLinks->SetOnValueChanged([this](QObject *Sender) { ValueHandler(Sender); });
     FLinks->SetOnValueUnitChanged([this](QObject *Sender) { UnitHandler(Sender); });
+    FLinks->SetOnChanged([this](QObject *Sender) { SourceStateHandler(Sender); });
 }
 
 void TParamItemUnitDependenceSettings::AssignOwnFieldsTo(TBaseDependenceSettings *Dest) const
@@ -138,6 +139,19 @@ void TParamItemUnitDependenceSettings::UnitHandler(QObject *Sender)
         return;
     TBaseParamItem *bound = FDependenceParamItem.data();
     WriteOwnerUnit(bound->ValueUnit(), bound->ValueUnitCode());
+}
+
+void TParamItemUnitDependenceSettings::SourceStateHandler(QObject *Sender)
+{
+    if (!AcceptsEvent(Sender))
+        return;
+    TBaseParamItem *bound = FDependenceParamItem.data();
+    const bool none = bound->NoDeviceValue();
+    if (bound == FSeenSource.data() && none == FSeenSourceNoDeviceValue)
+        return;
+    FSeenSource = bound;
+    FSeenSourceNoDeviceValue = none;
+    FOwnerParamItem->Changed(false);
 }
 
 void TParamItemUnitDependenceSettings::AnyOtherParamValueHandler(QObject *Sender)

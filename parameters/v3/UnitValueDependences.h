@@ -54,6 +54,9 @@ protected:
     void UnitHandler(QObject *Sender);
     void AnyOtherParamValueHandler(QObject *Sender);
     void AnyOtherParamBeforeDestroy(QObject *Sender);
+    // The bound item came to hold, or no longer holds, a value of the device's: the owner's
+    // unit is known or not with it, so the owner's links hear of it as of a change of its own.
+    void SourceStateHandler(QObject *Sender);
     // Writes unit text and code into the owner inside one update, with the
     // conversion by unit code allowed during it.
     void WriteOwnerUnit(const QString &aUnit, uint8_t aUnitCode);
@@ -61,6 +64,9 @@ protected:
     TDependenceUnitMode FDepedenceMode = dpuMode_Off;
     TParamItemEventLink *FAnyOtherParamLink = nullptr; // owned (Qt child)
     QList<QPointer<TBaseParamItem>> FAnyOtherParamItems; // where FAnyOtherParamLink is registered
+    // The bound item and whether it held no device value when last told.
+    QPointer<TBaseParamItem> FSeenSource;
+    bool FSeenSourceNoDeviceValue = false;
 };
 
 // When a value dependence copies.

@@ -1,6 +1,7 @@
 // The T400 model of the simulator, without the engine: the status word after command
 // 130, the three forms of the 141 record, the warning word in command 48, the basic
-// factory table, the kx700pro handlers on the T400's state, and its keys in JSON and INI.
+// factory table, the kx700pro handlers on the T400's state, its keys in JSON and INI, and
+// the lengths it converts to a new length unit.
 
 #include "HARTEncoding.h"
 #include "HartSimCommands.h"
@@ -226,3 +227,38 @@ TEST(HartSimT400, KeysInJsonAndIniAndABadOneWithItsPlace)
 }
 
 } // namespace
+
+// A new length unit (digit B of P0: m, cm, mm) converts every stored length, as the device
+// then gives them in it; another digit of P0, or another parameter, converts nothing.
+TEST(HartSimT400, ANewLengthUnitConvertsTheStoredLengths)
+{
+    struct TCase
+    {
+        const char *Write; // parameter, value
+        double P4;
+        double P5;
+        uint8_t Unit;
+    };
+    const TCase cases[] = {
+        {"0041200000", 1000, 30, 48},  // P0 := 10: cm
+        {"0041a00000", 10000, 300, 49}, // P0 := 20: mm
+        {"0042f00000", 10000, 300, 49}, // P0 := 120: another digit only
+        {"0000000000", 10, 0.3, 45},    // P0 := 0: m again
+        {"0441a00000", 20, 0.3, 45},    // P4 := 20: no unit change
+    };
+    THartSimDevice d = T400SimModel();
+    ASSERT_EQ(T400Ask(d, 130, "000001").ResponseCode, 0);
+    const THartSimMakerParam temperature = d.Maker->Parameters.at(7);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Write);
+        ASSERT_EQ(T400Ask(d, 132, c.Write).ResponseCode, 0);
+        const THartSimMakerParam &p4 = d.Maker->Parameters.at(4);
+        const THartSimMakerParam &p5 = d.Maker->Parameters.at(5);
+        EXPECT_NEAR(p4.Value, c.P4, 1e-3 * c.P4);
+        EXPECT_NEAR(p5.Value, c.P5, 1e-3 * c.P5);
+        EXPECT_EQ(p4.Unit, c.Unit);
+        EXPECT_EQ(p5.Unit, c.Unit);
+        EXPECT_EQ(d.Maker->Parameters.at(7).Value, temperature.Value) << "not a length";
+        EXPECT_EQ(d.Maker->Parameters.at(7).Unit, temperature.Unit);
+    }
+}

@@ -50,6 +50,45 @@ THartSimCommandHandler Echo700Handler(const THartSimPersonality &aKx700Pro, uint
     return [handler](THartSimDevice &d, const THARTFrame &r) { return OnEcho700(handler, d, r); };
 }
 
+// The length unit is digit B of P0 (m, cm, mm): the device keeps its lengths in it, so a
+// new unit converts every stored length, as the device gives them in the new unit.
+constexpr uint8_t T400ParP00 = 0;
+constexpr uint8_t LengthUnits[] = {45, 48, 49}; // m, cm, mm, by the digit
+double MetresPer(uint8_t aUnit)
+{
+    switch (aUnit) {
+    case 45: return 1;
+    case 48: return 0.01;
+    case 49: return 0.001;
+    default: return 0;
+    }
+}
+int LengthDigit(const THartSimDevice &d)
+{
+    if (!d.Maker->Parameters.count(T400ParP00))
+        return -1;
+    const double p0 = T400Param(d, T400ParP00);
+    return p0 >= 0 ? int(std::fmod(std::floor(p0 / 10), 10)) : -1;
+}
+
+THartSimReply T400Cmd132(const THartSimCommandHandler &aWrite, THartSimDevice &d, const THARTFrame &r)
+{
+    const int before = LengthDigit(d);
+    THartSimReply reply = aWrite(d, r);
+    if (reply.ResponseCode != 0 || r.Data.isEmpty() || uint8_t(r.Data[0]) != T400ParP00)
+        return reply;
+    const int after = LengthDigit(d);
+    if (after == before || after < 0 || after >= int(std::size(LengthUnits)))
+        return reply;
+    const uint8_t unit = LengthUnits[after];
+    for (auto &[number, p] : d.Maker->Parameters)
+        if (const double from = MetresPer(p.Unit); from > 0 && p.Unit != unit) {
+            p.Value = p.Value * from / MetresPer(unit);
+            p.Unit = unit;
+        }
+    return reply;
+}
+
 uint16_t T400StatusWord(const THartSimDevice &d)
 {
     if (!d.Maker)
@@ -316,7 +355,9 @@ THartSimPersonality HartSimT400Personality()
         {48, T400Cmd48},
         {128, Echo700Handler(kx700pro, 128)},
         {129, Echo700Handler(kx700pro, 128)}, // the 32-bit form only
-        {132, Echo700Handler(kx700pro, 132)},
+        {132, [write = Echo700Handler(kx700pro, 132)](THartSimDevice &d, const THARTFrame &r) {
+             return T400Cmd132(write, d, r);
+         }},
         {136, T400Cmd136},
         {137, Echo700Handler(kx700pro, 137)},
         {141, [record = kx700pro.Commands.at(141)](THartSimDevice &d, const THARTFrame &r) {

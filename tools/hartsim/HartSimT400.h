@@ -33,6 +33,9 @@
 // count). Command 191 modes 10 (the calibration set into the user set), 11 (both from
 // the firmware defaults, the factory set) and 85 (everything) need calibration mode and
 // the factory guard word, as the maker's own modes do.
+//
+// A write of P0 that changes its length digit (B: m, cm, mm) converts every stored length
+// into the new unit, as the device gives its lengths in the unit it is set to.
 struct THartSimT400State
 {
     THartSimK700State Echo700; // what the kx700pro handlers keep

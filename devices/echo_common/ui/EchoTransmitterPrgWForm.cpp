@@ -558,6 +558,11 @@ void THARTOstEchoTransmitterPrgWForm::BindEchoPages(TVMT_OnOffWitRPanelListWTP_F
     aOCTFrame->SetMsgLabelVisible(false);
     aOCTFrame->SetParameterHolder(v3);
     aOCTFrame->SetValueConverter(ValueConverter());
+    // The user columns' units (records of the window's own) are a length and a volume of the
+    // device's units: read or not, held or not, as the length unit (P0) and the volume unit
+    // (P2) are, so that a cut read does not show the definition's defaults as the device's.
+    RepeatParameter(VMTUserDataParamNumbers[2], 0, false);
+    RepeatParameter(VMTUserDataParamNumbers[3], 2, false);
     aOCTFrame->OnVMTItemChange = [this](QObject *) { VMTFrameChanged(); };
     aOCTFrame->OnVMTGetButton = [this](QObject *) { VMTFrameGetClick(); };
     aOCTFrame->OnVMTSendButton = [this](QObject *) { VMTFrameSendClick(); };

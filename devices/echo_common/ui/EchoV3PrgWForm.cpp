@@ -374,6 +374,21 @@ void THARTOstEchoV3PrgWForm::UpdateParameterItemNotHeld(int aIndex, const QStrin
     }
 }
 
+bool THARTOstEchoV3PrgWForm::UnitsFollow(int aParameter) const
+{
+    if (!FHolderV3)
+        return false;
+    TParameterItemsPHV3 *items = FHolderV3->Parameters();
+    for (int32_t i = 0; i < items->Count(); ++i) {
+        const TBaseParamItem *item = items->GetItem(i);
+        const TParamItemDependenceSettingsIntf *d = item->DependenceSettings();
+        const TBaseParamItem *source = d ? d->UnitSourceItem() : nullptr;
+        if (source && source->ParameterNumberID() == aParameter && item->ParameterNumberID() != aParameter)
+            return true;
+    }
+    return false;
+}
+
 void THARTOstEchoV3PrgWForm::WriteRefused(int aIndex, const QString &aFault)
 {
     THARTOstGenericPrgWForm::WriteRefused(aIndex, aFault);

@@ -118,6 +118,8 @@ protected:
     void HwCodeParameterChanged(TParameterItem *aItem) override;
     void UpdateParameterItem(int aIndex) override;
     void UpdateParameterItemsATError(int aIndex, const QString &aError) override;
+    // A parameter an item of the model takes its unit from (the length and volume units).
+    bool UnitsFollow(int aParameter) const override;
     // The record of a parameter the device does not hold shows so: "-", greyed.
     void UpdateParameterItemNotHeld(int aIndex, const QString &aText) override;
     // The record shows the value the device kept.

@@ -31,8 +31,11 @@
 #include "MyEMHCheckBox.h"
 #include "MyFlatEditors.h"
 #include "MyFlatLabels.h"
+#include "PHV3BindingSettings.h"
 #include "ParamHolderComponent.h"
 #include "ShownValue.h"
+#include "TypedParamItems.h"
+#include "VMTListWTPanelFrameV3.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -543,6 +546,25 @@ int ShownDeviceParameter(THARTGenericPrgWForm *aWindow, int aNumber)
     return aNumber;
 }
 
+// The unit lists of a linearisation table's user columns show a unit of the device's: the
+// source column's that of the table's reference distance, the output column's that of its
+// total volume. They are judged by the parameter that unit follows (-1: not such a list).
+int FollowedUnitParameter(QWidget *aControl)
+{
+    for (QWidget *p = aControl->parentWidget(); p; p = p->parentWidget())
+        if (auto *frame = qobject_cast<TVMTListWTPanel_FrameV3 *>(p)) {
+            TParameterHolderOneParamSettings *reference =
+                aControl == frame->SourceUnitPHComboBox()   ? frame->MaxDistValueParamSettings()
+                : aControl == frame->OutputUnitPHComboBox() ? frame->TotalVolumeValueParamSettings()
+                                                            : nullptr;
+            const TBaseParamItem *item = reference ? reference->FloatParamItem() : nullptr;
+            const TParamItemDependenceSettingsIntf *d = item ? item->DependenceSettings() : nullptr;
+            const TBaseParamItem *source = d ? d->UnitSourceItem() : nullptr;
+            return source ? source->ParameterNumberID() : -1;
+        }
+    return -1;
+}
+
 // One control: bound or declared, and showing what its state allows.
 void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, const TTruth &aTruth, bool aParameterState,
             TFindings &aFindings, THARTGenericPrgWForm *aPrgWindow = nullptr)
@@ -550,6 +572,8 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
     TBinding b = BindingOf(aControl);
     if (aPrgWindow)
         b.Param = ShownDeviceParameter(aPrgWindow, b.Param);
+    if (const int followed = FollowedUnitParameter(aControl); followed >= 0)
+        b.Param = followed;
     const std::string where = Where(aWindow, aPage, aControl);
     const std::string shown = " shows \"" + TextOf(aControl).toStdString() + "\"";
     switch (b.Kind) {
@@ -885,16 +909,13 @@ struct Census : TAcceptanceOnSim
 // is printed, not failed, so that every other finding still fails. A list that shows a blank
 // box for a value the device gave (a value no line has, as the outside cut gives every list)
 // is such a kind: the families' lists are to show "-" or the value marked. Once they do,
-// take the kind out. So is the unit of the 700 series' OC-Table total volume (a record of
-// the window's own that shows P47 again), which keeps the volume unit of the list's
-// default while P2 is not read: the record is not told when the unit it follows changes.
-// So are the units of the K700 and ML400 windows that follow the measurement mode (P1) as
-// well as the parameter they say: the unit list (P2), whose lines are the mode's, and the
-// engineering-unit labels (P0), which show the mode's quantity's unit.
+// take the kind out. So are the units of the K700 and ML400 windows that follow the
+// measurement mode (P1) as well as the parameter they say: the unit list (P2), whose lines
+// are the mode's, and the engineering-unit labels (P0), which show the mode's quantity's unit.
 bool OpenFinding(const std::string &aFinding)
 {
     const auto has = [&](const char *aPart) { return aFinding.find(aPart) != std::string::npos; };
-    return has(" read, list blank: ") || (has("P2 not read: ") && has("/ OC-Table / UnitLabelName (Total tank volume:)"))
+    return has(" read, list blank: ")
            || ((has("census k700.json ") || has("census ml400.json ")) && has(" varied] ")
                && ((has("/ MeasurementUnit_Combobox ") && has("says it shows P2, not changed"))
                    || has("says it shows P0, not changed")));

@@ -123,6 +123,34 @@ TEST(UnitDependence, ThirdItemOfModeFourIsWatched)
     EXPECT_EQ(owner->ValueUnitCode(), 33);
 }
 
+// The owner's unit is known only while its source holds a device value: whoever shows the
+// owner (a row's unit label) hears when the source is marked not read, not held, or read,
+// though neither the owner's value nor its unit changed.
+TEST(UnitDependence, OwnersLinksHearWhenTheSourceComesToHoldNoDeviceValueOrHoldsOneAgain)
+{
+    TDepItems items;
+    auto *owner = items.Add<TDepFloat>(1);
+    auto *bound = items.Add<TDepInteger>(2);
+    AddNameList(owner, {{0, 45}, {1, 44}});
+    UnitSetting(owner, dpuMode_OtherParamValueAndSelfNameListTable, 2);
+    bound->SetValue(1);
+    int told = 0;
+    TParamItemEventLink link;
+    link.SetOnChanged([&](QObject *) { ++told; });
+    owner->RegisterLink(&link);
+    const auto heard = [&](const auto &aChange) {
+        told = 0;
+        aChange();
+        return told;
+    };
+    EXPECT_GE(heard([&] { bound->SetValueNotRead(true); }), 1) << "source marked not read";
+    EXPECT_EQ(heard([&] { bound->SetValueNotHeld(true); }), 0) << "still no device value: nothing new";
+    EXPECT_GE(heard([&] { bound->SetValueNotRead(false); bound->SetValueNotHeld(false); }), 1) << "held again";
+    EXPECT_GE(heard([&] { bound->SetValueNotHeld(true); }), 1) << "source not held";
+    EXPECT_EQ(owner->ValueUnitCode(), 44) << "the unit itself is the list's";
+    owner->UnRegisterLink(&link);
+}
+
 TEST(ValueGetDependence, CopiesByTypeTruncatingTowardZero)
 {
     partest::TLocaleGuard locale(QLocale::c());
