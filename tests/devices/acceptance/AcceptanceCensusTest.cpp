@@ -740,17 +740,14 @@ struct Census : TAcceptanceOnSim
 };
 
 // Findings of a kind the census has only begun to judge and that are not mended yet: each
-// is printed, not failed, so that every other finding still fails. A list that shows a blank
-// box for a value the device gave (a value no line has, as the outside cut gives every list)
-// is such a kind: the families' lists are to show "-" or the value marked. Once they do,
-// take the kind out. So is the unit of the 700 series' OC-Table total volume (a record of
-// the window's own that shows P47 again), which keeps the volume unit of the list's
-// default while P2 is not read: the record is not told when the unit it follows changes.
+// is printed, not failed, so that every other finding still fails. The unit of the 700
+// series' OC-Table total volume (a record of the window's own that shows P47 again) is such
+// a kind: it keeps the volume unit of the list's default while P2 is not read, for the
+// record is not told when the unit it follows changes.
 bool OpenFinding(const std::string &aFinding)
 {
-    return aFinding.find(" read, list blank: ") != std::string::npos
-           || (aFinding.find("P2 not read: ") != std::string::npos
-               && aFinding.find("/ OC-Table / UnitLabelName (Total tank volume:)") != std::string::npos);
+    return aFinding.find("P2 not read: ") != std::string::npos
+           && aFinding.find("/ OC-Table / UnitLabelName (Total tank volume:)") != std::string::npos;
 }
 
 TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
