@@ -108,9 +108,9 @@ void TPHCustomComboBox::SelectItemValue(TBaseParamItem *Item)
     }
     SetCaptionValue(text);
     // A value no line has leaves no line of an earlier value chosen: the field shows the
-    // value itself, what the item holds.
+    // value itself, what the item holds (also in a box that has no lines at all).
     FValueWithoutLine.clear();
-    if (count() > 0 && !text.isEmpty()
+    if (!text.isEmpty()
         && IndexOfLineWithValue(Items(), text, CaptionValueSeparator(), CaptionValueMultiValueSeparator()) < 0) {
         SetItemIndex(-1);
         FValueWithoutLine = text;

@@ -16,7 +16,7 @@ QStringList PHValueNameLines(TValueNameList *List, QChar Separator, const QStrin
 // name list the item selects (UseValueNameList), the line holding the item's
 // value is shown, and choosing a line writes that line's (first) value. An item
 // without a list, or with an empty one (also one that loses its list at a refresh),
-// leaves the box empty and disabled.
+// leaves the box without lines and disabled, showing the item's value.
 // A refused choice stays shown in the not-valid font and the parent hears of it.
 // An item whose value was not read selects no line and shows "-"; one whose value no
 // line has selects no line and shows the value.

@@ -94,7 +94,7 @@ int32_t TApplication_Frame::OperatingMode_ItemIndex() const { return FOperatingM
 void TApplication_Frame::SetOperatingMode_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FOperatingMode->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FOperatingMode, Value, Value);
 }
 
 int32_t TApplication_Frame::CalculationSystem_ItemIndex() const { return FCalculationSystem->currentIndex(); }
@@ -111,7 +111,7 @@ int32_t TApplication_Frame::EngineeringUnits_ItemIndex() const { return FEnginee
 void TApplication_Frame::SetEngineeringUnits_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FEngineeringUnits->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FEngineeringUnits, Value, Value);
     StoreMertekegyseg(FEngineeringUnits->currentText());
     DoChangeEnUnit(-1);
 }

@@ -226,7 +226,7 @@ int32_t TLoggerFrame::NaplozasMod_ItemIndex() const { return FMode->currentIndex
 void TLoggerFrame::SetNaplozasMod_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FMode->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FMode, Value, Value);
     ApplyMode(FMode->currentIndex());
 }
 
@@ -235,7 +235,7 @@ int32_t TLoggerFrame::HibakNaplozasa_ItemIndex() const { return FErrors->current
 void TLoggerFrame::SetHibakNaplozasa_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FErrors->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FErrors, Value, Value);
 }
 
 int32_t TLoggerFrame::StatuszNaplozasa_ItemIndex() const { return FStatus->currentIndex(); }
@@ -243,7 +243,7 @@ int32_t TLoggerFrame::StatuszNaplozasa_ItemIndex() const { return FStatus->curre
 void TLoggerFrame::SetStatuszNaplozasa_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FStatus->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FStatus, Value, Value);
 }
 
 void TLoggerFrame::SetSpin(TMySpinEdit *Spin, double Value)

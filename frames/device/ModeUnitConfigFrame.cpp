@@ -24,8 +24,12 @@ void TModeUnitConfigFrame::FillLists(int32_t aMode)
     const int32_t system = MertekEgysegRendszerType();
     if (!MeresiModAndMeasureUnitItemsTable() || system < 0)
         return;
+    // The fill sets the mode list's lines again: a device's mode no line has stays shown.
+    const int heldMode = pagecontrols::HeldWithoutLine(FMode);
     FillModeAndUnitCombos(aMode, MeresiModAndMeasureUnitItemsTable(), FMode, FUnit, system, Mertekegyseg(),
                           GetMeresModNum(), -1);
+    if (heldMode >= 0)
+        pagecontrols::ChooseLineOrShowHeld(FMode, -1, heldMode);
     if (FUnit->count() == 0)
         FUnit->setCurrentIndex(-1);
 }
@@ -69,7 +73,7 @@ QString TModeUnitConfigFrame::GetVolumeMassMertekegyseg() const { return FUnit->
 void TModeUnitConfigFrame::SetCombo(TMyBaseComboBox *Combo, int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    Combo->setCurrentIndex(Value < Combo->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(Combo, Value, Value);
 }
 
 void TModeUnitConfigFrame::SetSpin(TMySpinEdit *Spin, float Value)
@@ -85,6 +89,7 @@ void TModeUnitConfigFrame::SetMeasurementModeIndex(int32_t Value)
     TEventChangeGuard guard(FEventChangeDisabled);
     FMode->setCurrentIndex(Value < FMode->count() ? Value : -1);
     FillLists(FMode->currentIndex());
+    pagecontrols::ChooseLineOrShowHeld(FMode, FMode->currentIndex(), Value);
     SetMeasureModeIndex(FMode->currentIndex());
 }
 
@@ -94,7 +99,7 @@ void TModeUnitConfigFrame::SetMeasureUnitIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
     FillLists(FMode->currentIndex());
-    FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(FUnit, Value, Value);
     SetMertekEgysegUnitIndex(Value);
 }
 

@@ -17,7 +17,7 @@ public:
     explicit TModeUnitConfigFrame(QWidget *parent = nullptr);
 
     int32_t MeasurementModeIndex() const;
-    // Selects the mode (an index the list cannot show selects nothing), refills the unit
+    // Selects the mode (a mode no line has is shown as it is, marked), refills the unit
     // list and raises the measure-mode event; reports nothing.
     void SetMeasurementModeIndex(int32_t Value);
     int32_t MeasureUnitIndex() const;

@@ -1,5 +1,6 @@
 #include "PageControls.h"
 
+#include "HeldValueList.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "ShownValue.h"
@@ -49,43 +50,6 @@ protected:
 private:
     QCheckBox *FBox;
 };
-
-// The mark of a list showing a held value no line has: the empty text, its colour and the
-// hint the list had before, given back once a line is chosen or the list shows not read.
-class THeldWithoutLineMark : public QObject
-{
-public:
-    THeldWithoutLineMark(TMyBaseComboBox *aList, const QString &aValue)
-        : QObject(aList), Empty(aList->EmptyValue()), Colour(aList->EmptyFontColor()), Hint(aList->toolTip())
-    {
-        setObjectName(QStringLiteral("HeldWithoutLineMark"));
-        aList->SetEmptyValue(aValue);
-        aList->SetEmptyFontColor(Qt::red);
-        aList->setToolTip(TMyBaseComboBox::tr("The device holds %1, which this list has no line for").arg(aValue));
-        connect(aList, &QComboBox::currentIndexChanged, this, [this, aList](int aIndex) {
-            if (aIndex >= 0)
-                Restore(aList);
-        });
-    }
-    void Restore(TMyBaseComboBox *aList)
-    {
-        disconnect(aList, nullptr, this, nullptr);
-        aList->SetEmptyValue(Empty);
-        aList->SetEmptyFontColor(Colour);
-        aList->setToolTip(Hint);
-        deleteLater();
-        setParent(nullptr);
-    }
-
-    QString Empty;
-    QColor Colour;
-    QString Hint;
-};
-
-THeldWithoutLineMark *HeldMarkOf(const QWidget *aList)
-{
-    return aList->findChild<THeldWithoutLineMark *>(QStringLiteral("HeldWithoutLineMark"), Qt::FindDirectChildrenOnly);
-}
 
 } // namespace
 
@@ -138,21 +102,12 @@ QWidget *WithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit)
 
 void ChooseLineOrShowHeld(TMyBaseComboBox *aList, int aIndex, int aHeld)
 {
-    if (THeldWithoutLineMark *mark = HeldMarkOf(aList))
-        mark->Restore(aList);
-    if (aHeld >= 0 && (aIndex < 0 || aIndex >= aList->count())) {
-        const QSignalBlocker quiet(aList);
-        aList->setCurrentIndex(-1);
-        new THeldWithoutLineMark(aList, QString::number(aHeld));
-        return;
-    }
-    aList->setCurrentIndex(aHeld < 0 ? -1 : aIndex);
+    heldvaluelist::ChooseLineOrShowHeld(aList, aIndex, aHeld);
 }
 
-bool ListShowsHeldWithoutLine(const TMyBaseComboBox *aList)
-{
-    return aList && HeldMarkOf(aList) != nullptr && aList->currentIndex() < 0;
-}
+bool ListShowsHeldWithoutLine(const TMyBaseComboBox *aList) { return heldvaluelist::ShowsHeldWithoutLine(aList); }
+
+int HeldWithoutLine(const TMyBaseComboBox *aList) { return heldvaluelist::HeldWithoutLine(aList); }
 
 void MarkAsEngineeringUnit(QLabel *aLabel)
 {
@@ -218,9 +173,8 @@ void ShowNotRead(QWidget *aControl)
     } else if (auto *combo = qobject_cast<QComboBox *>(aControl)) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(-1);
-        if (auto *list = qobject_cast<TMyBaseComboBox *>(combo))
-            if (THeldWithoutLineMark *mark = HeldMarkOf(list))
-                mark->Restore(list);
+        if (auto *list = qobject_cast<TMyBaseCustomComboBox *>(combo))
+            heldvaluelist::ForgetHeldWithoutLine(list);
         // Blank would read as a list the device left empty: "-" as every other control.
         if (auto *own = qobject_cast<TMyBaseCustomComboBox *>(combo))
             own->SetEmptyValue(dash);

@@ -27,6 +27,8 @@ QLabel *UnitLabel(QWidget *aParent, const char *aName, const QString &aText = QS
 void ChooseLineOrShowHeld(TMyBaseComboBox *aList, int aIndex, int aHeld);
 // The list shows a held value no line has (ChooseLineOrShowHeld).
 bool ListShowsHeldWithoutLine(const TMyBaseComboBox *aList);
+// The held value the list shows without a line; -1: none (a fill of its lines keeps it so).
+int HeldWithoutLine(const TMyBaseComboBox *aList);
 // A value with its unit beside it, as one form row.
 QWidget *WithUnit(QWidget *aParent, QWidget *aValue, QLabel *aUnit);
 // The programming window writes its engineering unit into such a label (SetMarkedLabelsText).

@@ -133,7 +133,7 @@ int32_t TTankSiloAlakFrame::TartalyAlak_ItemIndex() const { return FShape->curre
 void TTankSiloAlakFrame::SetTartalyAlak_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FShape->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FShape, Value, Value);
     ApplyShape(Value);
 }
 
@@ -142,7 +142,7 @@ int32_t TTankSiloAlakFrame::TartalyAlak_b_ItemIndex() const { return FBottom->cu
 void TTankSiloAlakFrame::SetTartalyAlak_b_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FBottom->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FBottom, Value, Value);
 }
 
 float TTankSiloAlakFrame::TartalySiloMeret(int Index) const { return float(FDims[size_t(Index)]->Value()); }
@@ -273,7 +273,7 @@ int32_t TAramlasMeresFrame::AramlasMeresModszerei_ItemIndex() const { return FMe
 void TAramlasMeresFrame::SetAramlasMeresModszerei_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FMethod->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FMethod, Value, Value);
     ApplyMethod(Value);
 }
 

@@ -1,5 +1,8 @@
 #include "VMTOnOffFrame.h"
 
+#include "HeldValueList.h"
+#include "MyBaseComboBox.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +12,7 @@ TVMTOnOffList_Frame::TVMTOnOffList_Frame(QWidget *Parent) : TVMTList_Frame(Paren
 {
     FOnOffGroup = new QGroupBox(tr("Linearization:"), this);
     FOnOffGroup->setObjectName(QStringLiteral("Linearization_GroupBox"));
-    FCombo = new QComboBox(FOnOffGroup);
+    FCombo = new TMyBaseComboBox(FOnOffGroup);
     FCombo->setObjectName(QStringLiteral("LinearizalasEnabled_Combobox"));
     FCombo->addItems({tr("Linearization off"), tr("Linearization on")});
     // The list starts shown and enabled, so the switch starts on.
@@ -22,6 +25,8 @@ TVMTOnOffList_Frame::TVMTOnOffList_Frame(QWidget *Parent) : TVMTList_Frame(Paren
     connect(FCombo, &QComboBox::activated, this, &TVMTOnOffList_Frame::UserChanged);
 }
 
+QComboBox *TVMTOnOffList_Frame::LinearizalasEnabled_Combobox() const { return FCombo; }
+
 int32_t TVMTOnOffList_Frame::Linearizalas_ItemIndex() const
 {
     return FCombo->currentIndex();
@@ -29,7 +34,7 @@ int32_t TVMTOnOffList_Frame::Linearizalas_ItemIndex() const
 
 void TVMTOnOffList_Frame::SetLinearizalas_ItemIndex(int32_t Value)
 {
-    FCombo->setCurrentIndex(Value);
+    heldvaluelist::ChooseLineOrShowHeld(FCombo, Value, Value);
     ApplyIndex(FCombo->currentIndex());
     if (OnChangeLinItemIndex)
         OnChangeLinItemIndex(this, FCombo->currentIndex());

@@ -5,6 +5,7 @@
 #include <QSet>
 
 class QComboBox;
+class TMyBaseComboBox;
 
 // What switching the linearisation off does to the list.
 enum TDisabledSeting : uint8_t { dset_Visible, dset_Enabled };
@@ -24,7 +25,8 @@ public:
     explicit TVMTOnOffList_Frame(QWidget *Parent = nullptr);
 
     int32_t Linearizalas_ItemIndex() const;
-    // Applies the index and raises OnChangeLinItemIndex, never OnChangeParamValue.
+    // Applies the index and raises OnChangeLinItemIndex, never OnChangeParamValue. A
+    // device's value no line has is shown as it is, marked (the switch counts as off).
     void SetLinearizalas_ItemIndex(int32_t Value);
     bool Linearizalas_Enabled() const;
     void SetLinearizalas_Enabled(bool Value);
@@ -32,7 +34,7 @@ public:
     void SetDisabledSetings(const TDisabledSetings &Value) { FDisabledSetings = Value; }
 
     QGroupBox *Linearization_GroupBox() const { return FOnOffGroup; }
-    QComboBox *LinearizalasEnabled_Combobox() const { return FCombo; }
+    QComboBox *LinearizalasEnabled_Combobox() const;
 
     TChange_Event OnChangeParamValue;
     TLinItemChange_Event OnChangeLinItemIndex;
@@ -43,7 +45,7 @@ private:
 
     TDisabledSetings FDisabledSetings{dset_Visible, dset_Enabled};
     QGroupBox *FOnOffGroup; // children
-    QComboBox *FCombo;
+    TMyBaseComboBox *FCombo;
 };
 
 // The on/off frame with the button panel at the right of the list; "Send",

@@ -107,10 +107,10 @@ bool LoadPictureOrClear(QLabel *aImage, const QString &aName)
     return false;
 }
 
-void SetQuietly(bool &aDisabled, QComboBox *aCombo, int32_t aIndex)
+void SetQuietly(bool &aDisabled, TMyBaseComboBox *aCombo, int32_t aIndex)
 {
     TEventChangeGuard guard(aDisabled);
-    aCombo->setCurrentIndex(aIndex);
+    pagecontrols::ChooseLineOrShowHeld(aCombo, aIndex, aIndex);
 }
 
 void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue)
@@ -180,7 +180,10 @@ QString EchoVolumeMassUnit(const QString &aUnit, int32_t aMode, int32_t aFlowMod
 
 void TEchoOutputsFrame::ApplyOutputValueFor4mA(float Value) { F4mA->SetValue(Value); }
 void TEchoOutputsFrame::ApplyOutputValueFor20mA(float Value) { F20mA->SetValue(Value); }
-void TEchoOutputsFrame::ApplyErrorIndication_ItemIndex(int32_t Value) { FErrorIndication->setCurrentIndex(Value); }
+void TEchoOutputsFrame::ApplyErrorIndication_ItemIndex(int32_t Value)
+{
+    pagecontrols::ChooseLineOrShowHeld(FErrorIndication, Value, Value);
+}
 
 void TEchoOutputsFrame::OutputValueFor4mA_SpinEditChange()
 {
@@ -219,7 +222,7 @@ int32_t TEchoOutputsFrame::CurrentGeneratorMode_ItemIndex() const { return FGene
 void TEchoOutputsFrame::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FGenerator->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FGenerator, Value, Value);
     ApplyCurrentGeneratorRule(Value);
 }
 

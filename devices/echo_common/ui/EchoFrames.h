@@ -41,7 +41,7 @@ bool LoadPictureOrClear(QLabel *aImage, const QString &aName);
 // written upwards over it, so they stay translatable.
 QLabel *Kx700RangeDiagram(QWidget *parent, const QString &aName);
 // Puts a value into a control with the page's change events (aDisabled) suppressed.
-void SetQuietly(bool &aDisabled, QComboBox *aCombo, int32_t aIndex);
+void SetQuietly(bool &aDisabled, TMyBaseComboBox *aCombo, int32_t aIndex);
 void SetQuietly(bool &aDisabled, TMySpinEdit *aSpin, double aValue);
 // The sound velocity table, owned by aOwner while it shows, in metres (aMetric) or feet
 // with the row of aCurrent chosen: the chosen velocity on OK, nothing on Cancel or with
@@ -186,7 +186,7 @@ protected:
     // Connects the shared controls the family built; aMoreSpins are the family's own
     // spin edits that send their value as it stands.
     void ConnectEchoEdits(std::initializer_list<std::pair<TMySpinEdit *, uint8_t>> aMoreSpins = {});
-    void SetCombo(QComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
+    void SetCombo(TMyBaseComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
     void SetSpin(TMySpinEdit *Spin, float Value) { echoframes::SetQuietly(FEventChangeDisabled, Spin, Value); }
 
     TMyBaseComboBox *FDomeTop = nullptr;
@@ -241,7 +241,7 @@ protected:
     void ApplySpecificGravity(float Value) override;
     // Connects the shared controls the family built.
     void ConnectEchoEdits();
-    void SetCombo(QComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
+    void SetCombo(TMyBaseComboBox *Combo, int32_t Value) { echoframes::SetQuietly(FEventChangeDisabled, Combo, Value); }
     void SetSpin(TMySpinEdit *Spin, float Value) { echoframes::SetQuietly(FEventChangeDisabled, Spin, Value); }
 
     TMyBaseComboBox *FTime = nullptr;

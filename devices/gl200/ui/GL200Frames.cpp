@@ -3,6 +3,7 @@
 #include "GL200Parameters.h"
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
+#include "PageControls.h"
 #include "TankFlowFrames.h" // NewDeviceFloatSpinEdit
 
 #include <QAction>
@@ -209,8 +210,8 @@ void TApplication_Frame_GL200::RefillVolumeList()
     }
     const int32_t system = std::max(CalculationSystem_ItemIndex(), 0);
     FillUnitCombo(FMeasureModeIndex, FMeasureModAndME, FVolumeUnit, system, ModeCountOf(FMeasureModAndME));
-    if (FVolumeUnitIndex >= 0 && FVolumeUnitIndex < FVolumeUnit->count())
-        FVolumeUnit->setCurrentIndex(FVolumeUnitIndex);
+    if (FVolumeUnitIndex >= 0)
+        pagecontrols::ChooseLineOrShowHeld(FVolumeUnit, FVolumeUnitIndex, FVolumeUnitIndex);
     if (FVolumeUnit->currentIndex() >= 0)
         VolumeUnitChange();
 }
@@ -233,8 +234,8 @@ void TApplication_Frame_GL200::SetVolumeUnitIndex(int32_t aIndex)
 void TApplication_Frame_GL200::SetVolUnitIndex(int32_t aIndex)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    if (aIndex >= 0 && aIndex < FVolumeUnit->count()) {
-        FVolumeUnit->setCurrentIndex(aIndex);
+    if (aIndex >= 0) {
+        pagecontrols::ChooseLineOrShowHeld(FVolumeUnit, aIndex, aIndex);
         FVolumeUnitIndex = aIndex;
     }
 }
@@ -345,9 +346,19 @@ void TOutputsFrame_GL200::RefreshForMode(int32_t aMode)
 {
     if (FTable) {
         const int32_t volume = FVolumeUnit->currentIndex();
-        FillUnitCombo(std::max(aMode, 0), FTable, FVolumeUnit, std::max(CalcSystemType(), 0), ModeCountOf(FTable));
+        const int32_t held = pagecontrols::HeldWithoutLine(FVolumeUnit);
+        const int32_t system = std::max(CalcSystemType(), 0);
+        FillUnitCombo(std::max(aMode, 0), FTable, FVolumeUnit, system, ModeCountOf(FTable));
+        if (FVolumeUnit->count() == 0) {
+            // An output without a volume makes the unit moot, but the device still holds it
+            // (the application page shows it): the volume units stay, greyed, showing it.
+            FillUnitCombo(TApplication_Frame_GL200::FirstVolumeMode, FTable, FVolumeUnit, system, ModeCountOf(FTable));
+            FVolumeUnit->setEnabled(false);
+        }
         if (volume >= 0 && volume < FVolumeUnit->count())
             FVolumeUnit->setCurrentIndex(volume);
+        else if (held >= 0)
+            pagecontrols::ChooseLineOrShowHeld(FVolumeUnit, held, held);
     }
     const bool on = aMode != 0;
     F4mA->setEnabled(on);
@@ -401,8 +412,8 @@ int32_t TOutputsFrame_GL200::GetVolumeUnit_ItemIndex() const { return FVolumeUni
 void TOutputsFrame_GL200::SetVolumeUnitIndex(int32_t aIndex)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    if (aIndex >= 0 && aIndex < FVolumeUnit->count())
-        FVolumeUnit->setCurrentIndex(aIndex);
+    if (aIndex >= 0)
+        pagecontrols::ChooseLineOrShowHeld(FVolumeUnit, aIndex, aIndex);
     RefreshUnitLabels();
 }
 

@@ -38,7 +38,8 @@ public:
     // A volume list needs a volume mode: below 3 the index is raised to 3.
     void SetMeasureModeIndex(int32_t aIndex);
     int32_t GetVolumeUnitIndex() const { return FVolumeUnitIndex; }
-    // Selects the volume unit (-1 keeps the selection) and raises OnVolUnitChange.
+    // Selects the volume unit (-1 keeps the selection; a unit no line has is shown as it
+    // is, marked) and raises OnVolUnitChange.
     void SetVolumeUnitIndex(int32_t aIndex);
     // Only selects.
     void SetVolUnitIndex(int32_t aIndex);

@@ -505,7 +505,8 @@ void THARTOstHR200PrgWForm::UpdateProfileFields()
                                            held);
     }
     FOutputsFrm->SetErrorIndication_ItemIndex(items.GetPValueATDigitInteger(hr200::PErrorIndication, 1));
-    FTempCompModeComboBox->setCurrentIndex(items.GetPValueATDigitInteger(hr200::PApplication, 2));
+    const int32_t tempCompMode = items.GetPValueATDigitInteger(hr200::PApplication, 2);
+    pagecontrols::ChooseLineOrShowHeld(FTempCompModeComboBox, tempCompMode, tempCompMode);
     RefreshDensityFields();
     RefreshDampingFields();
 }

@@ -333,7 +333,7 @@ int32_t TOutputsFrameKx700::RelayMukodesiMod_ItemIndex() const { return FRelayMo
 void TOutputsFrameKx700::SetRelayMukodesiMod_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FRelayMode->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FRelayMode, Value, Value);
     ApplyRelayModeRule(Value);
 }
 
@@ -342,7 +342,7 @@ int32_t TOutputsFrameKx700::RelayFunction_ItemIndex() const { return FRelayFunct
 void TOutputsFrameKx700::SetRelayFunction_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FRelayFunction->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FRelayFunction, Value, Value);
     ApplyRelayFunctionRule(Value);
 }
 
@@ -611,7 +611,7 @@ QString TMeasureConfigFrameKx700::GetVolumeMassMertekegyseg() const
 void TMeasureConfigFrameKx700::SetMeasurementModeIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FMode->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FMode, Value, Value);
     SetMeasureModeIndex(FMode->currentIndex());
 }
 
@@ -619,7 +619,7 @@ void TMeasureConfigFrameKx700::SetMeasureUnitIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
     FillLists(FMode->currentIndex());
-    FUnit->setCurrentIndex(Value < FUnit->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(FUnit, Value, Value);
     SetMertekEgysegUnitIndex(FUnit->currentIndex());
 }
 

@@ -141,7 +141,7 @@ int32_t TOutputsFrame_Kx800::RelayFunction_ItemIndex() const { return FRelayFunc
 void TOutputsFrame_Kx800::SetRelayFunction_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FRelayFunction->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FRelayFunction, Value, Value);
     ApplyRelayFunctionRule(Value);
 }
 
@@ -335,7 +335,10 @@ TMeasureOptimalizeFrame_Kx800::TMeasureOptimalizeFrame_Kx800(QWidget *parent) : 
     connect(FDamping, &QComboBox::activated, this, &TMeasureOptimalizeFrame_Kx800::Damping_ComboboxChange);
 }
 
-void TMeasureOptimalizeFrame_Kx800::ApplyDampingTime(int32_t Value) { FDamping->setCurrentIndex(Value); }
+void TMeasureOptimalizeFrame_Kx800::ApplyDampingTime(int32_t Value)
+{
+    pagecontrols::ChooseLineOrShowHeld(FDamping, Value, Value);
+}
 
 void TMeasureOptimalizeFrame_Kx800::Damping_ComboboxChange()
 {
@@ -420,7 +423,7 @@ QString TMeasureConfigFrame_Kx800::GetVolumeMassMertekegyseg() const
 void TMeasureConfigFrame_Kx800::SetMeasurementModeIndex(int32_t Value)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FMode->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FMode, Value, Value);
     SetMeasureModeIndex(Value);
 }
 

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,11 @@ TMeasureConfigFrame_LNG700_2Wire::TMeasureConfigFrame_LNG700_2Wire(QWidget *pare
 void TMeasureConfigFrame_LNG700_2Wire::FillMeasureModeAndUnitLists()
 {
     TEventChangeGuard guard(FEventChangeDisabled);
+    // The fill sets the mode list's lines again: a device's mode no line has stays shown.
+    const auto keepHeldMode = qScopeGuard([this, held = pagecontrols::HeldWithoutLine(FModeCombo)] {
+        if (held >= 0 && FModeCombo->currentIndex() < 0)
+            pagecontrols::ChooseLineOrShowHeld(FModeCombo, -1, held);
+    });
     const TMultiStrings *table = MeresiModAndMeasureUnitItemsTable();
     if (!table || table->empty()) {
         for (TMyBaseComboBox *combo : {FModeCombo, FSensorCombo}) {
@@ -144,7 +150,7 @@ void TMeasureConfigFrame_LNG700_2Wire::FillMeasureModeAndUnitLists()
 void TMeasureConfigFrame_LNG700_2Wire::SetMeasurementModeIndex(int32_t aMode)
 {
     TEventChangeGuard guard(FEventChangeDisabled);
-    FModeCombo->setCurrentIndex(aMode);
+    pagecontrols::ChooseLineOrShowHeld(FModeCombo, aMode, aMode);
     SetMeasureModeIndex(aMode);
     FillMeasureModeAndUnitLists();
 }
@@ -243,7 +249,7 @@ int32_t TOutputsFrame_LNG700_2Wire::CurrentGeneratorMode_ItemIndex() const { ret
 void TOutputsFrame_LNG700_2Wire::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    FGeneratorCombo->setCurrentIndex(Value);
+    pagecontrols::ChooseLineOrShowHeld(FGeneratorCombo, Value, Value);
     SetGeneratorModeControls(Value == 1);
 }
 

@@ -242,7 +242,7 @@ int32_t TOutputsFrame_NL700::CurrentGeneratorMode_ItemIndex() const
 void TOutputsFrame_NL700::SetCurrentGeneratorMode_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    CurrentGeneratorMode_ComboBox->setCurrentIndex(Value < CurrentGeneratorMode_ComboBox->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(CurrentGeneratorMode_ComboBox, Value, Value);
     ApplyGeneratorRule(Value);
 }
 
@@ -251,7 +251,7 @@ int32_t TOutputsFrame_NL700::RelayMukodesiMod_ItemIndex() const { return RelayMo
 void TOutputsFrame_NL700::SetRelayMukodesiMod_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    RelayMode_ComboBox->setCurrentIndex(Value < RelayMode_ComboBox->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(RelayMode_ComboBox, Value, Value);
     ApplyRelayModeRule(Value);
 }
 
@@ -260,7 +260,7 @@ int32_t TOutputsFrame_NL700::RelayFunction_ItemIndex() const { return RelayFunct
 void TOutputsFrame_NL700::SetRelayFunction_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    RelayFunction_ComboBox->setCurrentIndex(Value < RelayFunction_ComboBox->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(RelayFunction_ComboBox, Value, Value);
     ApplyRelayFunctionRule(Value);
 }
 
@@ -269,7 +269,7 @@ int32_t TOutputsFrame_NL700::RelayInvertalas_ItemIndex() const { return RelayInv
 void TOutputsFrame_NL700::SetRelayInvertalas_ItemIndex(int32_t Value)
 {
     TEventChangeGuard guard(FFilling);
-    RelayInverted_ComboBox->setCurrentIndex(Value < RelayInverted_ComboBox->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(RelayInverted_ComboBox, Value, Value);
 }
 
 float TOutputsFrame_NL700::RelayMeghuzasiErtek() const { return float(RelayEN_SpinEdit->Value()); }
@@ -359,7 +359,7 @@ TMeasureOptimalizeFrame_NL800::TMeasureOptimalizeFrame_NL800(QWidget *parent, co
 
 void TMeasureOptimalizeFrame_NL800::ApplyDampingTime(int32_t Value)
 {
-    Damping_ComboBox->setCurrentIndex(Value >= 0 && Value < Damping_ComboBox->count() ? Value : -1);
+    pagecontrols::ChooseLineOrShowHeld(Damping_ComboBox, Value, Value);
 }
 
 // ================================================================ member tables

@@ -21,9 +21,9 @@ constexpr int32_t QL_QFCodeCount = 4;
 
 float Index(const QComboBox *aCombo) { return float(aCombo->currentIndex()); }
 
-void SelectIndex(QComboBox *aCombo, int32_t aIndex)
+void SelectIndex(TMyBaseComboBox *aCombo, int32_t aIndex)
 {
-    aCombo->setCurrentIndex(aIndex >= 0 && aIndex < aCombo->count() ? aIndex : -1);
+    ChooseLineOrShowHeld(aCombo, aIndex, aIndex);
 }
 
 QGroupBox *FormGroup(QWidget *aPage, const QString &aCaption, QFormLayout *&aForm)

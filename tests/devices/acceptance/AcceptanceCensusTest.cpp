@@ -906,19 +906,16 @@ struct Census : TAcceptanceOnSim
 };
 
 // Findings of a kind the census has only begun to judge and that are not mended yet: each
-// is printed, not failed, so that every other finding still fails. A list that shows a blank
-// box for a value the device gave (a value no line has, as the outside cut gives every list)
-// is such a kind: the families' lists are to show "-" or the value marked. Once they do,
-// take the kind out. So are the units of the K700 and ML400 windows that follow the
-// measurement mode (P1) as well as the parameter they say: the unit list (P2), whose lines
-// are the mode's, and the engineering-unit labels (P0), which show the mode's quantity's unit.
+// is printed, not failed, so that every other finding still fails. The units of the K700 and
+// ML400 windows that follow the measurement mode (P1) as well as the parameter they say are
+// such a kind: the unit list (P2), whose lines are the mode's, and the engineering-unit labels
+// (P0), which show the mode's quantity's unit.
 bool OpenFinding(const std::string &aFinding)
 {
     const auto has = [&](const char *aPart) { return aFinding.find(aPart) != std::string::npos; };
-    return has(" read, list blank: ")
-           || ((has("census k700.json ") || has("census ml400.json ")) && has(" varied] ")
-               && ((has("/ MeasurementUnit_Combobox ") && has("says it shows P2, not changed"))
-                   || has("says it shows P0, not changed")));
+    return (has("census k700.json ") || has("census ml400.json ")) && has(" varied] ")
+           && ((has("/ MeasurementUnit_Combobox ") && has("says it shows P2, not changed"))
+               || has("says it shows P0, not changed"));
 }
 
 TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)

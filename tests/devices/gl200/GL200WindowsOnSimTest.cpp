@@ -430,3 +430,57 @@ TEST_F(GL200WindowsOnSim, DeviceSettingsOpensTheGL200WindowWithItsPagesFilledFro
     ASSERT_TRUE(Idle());
     Form.reset();
 }
+
+// The "Displayed" volume unit of the outputs page shows the unit the device holds (its
+// volume variable's), the one the application page shows, whichever the current output:
+// greyed where the output has no volume. Reading it is no change of the user's.
+TEST_F(GL200WindowsOnSim, TheOutputsPageShowsTheVolumeUnitTheDeviceHoldsInEveryOutputMode)
+{
+    struct TCase
+    {
+        int OutputMode;
+        uint8_t VolumeUnitCode;
+        const char *Shown;
+        bool Enabled;
+    };
+    const TCase cases[] = {
+        {1, 43, "m3", false},    // level
+        {0, 41, "litre", false}, // off
+        {2, 19, "m3/h", false},  // distance
+        {3, 41, "litre", true},  // volume
+        {4, 19, "m3/h", true},   // ullage volume
+    };
+    Open();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("output mode %1, volume unit code %2").arg(c.OutputMode).arg(c.VolumeUnitCode)
+                         .toStdString());
+        Sim.ModifyDevice(0, [&](THartSimDevice &d) {
+            d.State<THartSimGL200State>()->Params[11] = float(c.OutputMode);
+            for (THartSimVariable &v : d.Variables)
+                if (v.Code == 3 || v.Code == 4)
+                    v.Unit = c.VolumeUnitCode;
+        });
+        auto ran = testutil::DriveNextModal(
+            [&](QDialog *d) {
+                auto *w = qobject_cast<THARTOstGL200PrgWForm *>(d);
+                ASSERT_NE(w, nullptr);
+                ASSERT_TRUE(Idle(30000));
+                QCoreApplication::processEvents();
+                auto *outputs = w->OutputsFrm()->findChild<TMyBaseComboBox *>(QStringLiteral("VolumeUnit_ComboBox"));
+                auto *application =
+                    w->ApplicationFrm()->findChild<TMyBaseComboBox *>(QStringLiteral("VolumeUnit_ComboBox"));
+                ASSERT_NE(outputs, nullptr);
+                ASSERT_NE(application, nullptr);
+                EXPECT_EQ(application->FieldText(), QString::fromLatin1(c.Shown));
+                EXPECT_EQ(outputs->FieldText(), QString::fromLatin1(c.Shown));
+                EXPECT_EQ(outputs->isEnabled(), c.Enabled);
+                EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
+                w->done(THARTGenericPrgWForm::mrNo);
+            },
+            60000);
+        ASSERT_TRUE(RunListCommand(QStringLiteral("Device Settings"), 0));
+        ASSERT_TRUE(*ran);
+        ASSERT_TRUE(Idle());
+    }
+}
