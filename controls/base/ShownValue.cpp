@@ -7,6 +7,7 @@ namespace {
 
 // The property pagecontrols has always set: kept, so that a control set either way reads alike.
 constexpr const char *ShownParameterProperty = "shownParameter";
+constexpr const char *FollowedParametersProperty = "followedParameters";
 constexpr const char *ShownVariableProperty = "shownVariable";
 constexpr const char *ShownVariableCommandProperty = "shownVariableCommand";
 constexpr const char *ShownVariableCommandsProperty = "shownVariableCommands";
@@ -27,6 +28,25 @@ int ShownParameter(const QWidget *aControl)
     bool ok = false;
     const int number = aControl ? aControl->property(ShownParameterProperty).toInt(&ok) : -1;
     return ok ? number : -1;
+}
+
+void AlsoFollows(QWidget *aControl, int aParamNumber)
+{
+    if (!aControl || aParamNumber < 0)
+        return;
+    QVariantList followed = aControl->property(FollowedParametersProperty).toList();
+    if (!followed.contains(aParamNumber))
+        followed.append(aParamNumber);
+    aControl->setProperty(FollowedParametersProperty, followed);
+}
+
+QList<int> FollowedParameters(const QWidget *aControl)
+{
+    QList<int> numbers;
+    if (aControl)
+        for (const QVariant &n : aControl->property(FollowedParametersProperty).toList())
+            numbers.append(n.toInt());
+    return numbers;
 }
 
 void ShowsVariable(QWidget *aControl, int aCommand, const QString &aVariable)

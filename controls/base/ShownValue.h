@@ -23,6 +23,12 @@ namespace shownvalue {
 void ShowsParameter(QWidget *aControl, int aParamNumber);
 // The parameter the control shows; -1: none.
 int ShownParameter(const QWidget *aControl);
+// The control shows a value that also depends on aParamNumber (a unit or the lines of a list
+// that the measurement mode decides): while that parameter is not read or not held, the
+// control shows so too. One call per parameter.
+void AlsoFollows(QWidget *aControl, int aParamNumber);
+// The parameters the control follows besides the one it shows; empty: none.
+QList<int> FollowedParameters(const QWidget *aControl);
 
 // The variable aVariable, as the window's code names it ("PV", "TOT1", "loop current",
 // "status word"), which the device's answer to aCommand brings: until the window has that

@@ -28,6 +28,7 @@
 #include "ParameterListRows.h"
 #include "Parameters_frame.h"
 #include "SetSecurityPSWForms.h"
+#include "ShownValue.h"
 #include "StringHolder.h"
 #include "VMTContainer.h"
 #include "VMTContainerV3.h"
@@ -52,6 +53,12 @@
 namespace {
 constexpr int HartOstParamTableSize = 202;
 constexpr int HartOstParamsPerPage = 10;
+
+// The parameter a control shows, then those it follows besides.
+QList<int> ShownAndFollowedParameters(const QWidget *aControl)
+{
+    return QList<int>{shownvalue::ShownParameter(aControl)} + shownvalue::FollowedParameters(aControl);
+}
 
 // The parameters the full read, the first read and the settings file take.
 bool HartOstSelectedParam(const TParameterItem *aItem)
@@ -1095,18 +1102,27 @@ void THARTOstGenericPrgWForm::ShowControlsNotRead()
         const int number = pagecontrols::ShownParameter(control);
         if (number < 0)
             continue;
-        const TParameterItem *item = holder->Parameters()->GetItemByPID(number);
-        if (item && ParameterNotHeld(*item))
+        // A control shows a value only while every parameter it shows or follows has one.
+        bool notHeld = false;
+        bool notRead = false;
+        for (const int n : ShownAndFollowedParameters(control))
+            if (const TParameterItem *item = holder->Parameters()->GetItemByPID(n)) {
+                notHeld = notHeld || ParameterNotHeld(*item);
+                notRead = notRead || ParameterValueNotRead(*item);
+            }
+        if (notHeld)
             pagecontrols::ShowNotHeld(control);
-        else if (item && ParameterValueNotRead(*item))
+        else if (notRead)
             pagecontrols::ShowNotRead(control);
     }
 }
 
 void THARTOstGenericPrgWForm::ShowControlsHeldAgain(int aNumber)
 {
+    // The controls still waiting for another of their parameters are greyed again by
+    // ShowControlsNotRead.
     for (QWidget *control : findChildren<QWidget *>())
-        if (pagecontrols::ShownParameter(control) == aNumber)
+        if (pagecontrols::ShownParameter(control) >= 0 && ShownAndFollowedParameters(control).contains(aNumber))
             pagecontrols::ShowHeldAgain(control);
 }
 

@@ -3,6 +3,7 @@
 #include "MyBaseComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "SoundVelocitySelectForm.h"
 #include "StringHolder.h"
 
@@ -347,6 +348,8 @@ void TEchoMeasureConfigFrame::ConnectEchoEdits()
     using pagecontrols::ShowsParameter;
     ShowsParameter(FMode, 1);
     ShowsParameter(FUnit, 2);
+    // The unit list's lines are those of the measurement mode.
+    shownvalue::AlsoFollows(FUnit, 1);
     ShowsParameter(FTemperature, 2);
     ShowsParameter(FTime, 2);
     ShowsParameter(FP4, 4);

@@ -18,6 +18,7 @@
 #include "MyFeFHComboBox.h"
 #include "MySpinEdit.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "ParameterHolder.h"
 #include "ParameterItem.h"
 #include "TankFlowFrames.h"
@@ -90,6 +91,11 @@ void THARTOstKR700PrgWForm::Init()
     SetCalUserSecurityLevelPossible(false);
     SetDownloadSettingATFormShow(DwnlSet(t_dwnl_status) | DwnlSet(t_dwnl_pr_settings));
     BindFrames();
+    // The marked unit labels take the engineering unit or the volume or mass unit, as the
+    // measurement mode (P1) decides (RefreshUnitTexts).
+    for (QLabel *label : findChildren<QLabel *>())
+        if (IsMarkedLabel(label))
+            shownvalue::AlsoFollows(label, 1);
     if (THART_OstK700Common *e = K700Engine()) {
         SetDevFeatureFlagsHolder(e->DevFeatureFlagsHolder());
         EnableFeatureFlagsEditing(e->IsDevFeatureFlagsRWSupported());

@@ -8,6 +8,7 @@
 #include "OstMemberWindows.h"
 #include "OstProfilePages.h"
 #include "PageControls.h"
+#include "ShownValue.h"
 #include "ParameterHolder.h"
 #include "TankFlowFrames.h"
 #include "VMTOnOffFrame.h"
@@ -64,6 +65,8 @@ void THARTOstNLxxxPrgWForm::BuildPages(const TNLxxxWindowTexts &aTexts, bool aTa
     // A mode or unit the device did not give shows so, not the list's first line.
     pagecontrols::ShowsParameter(FMeasureConfigFrm->MeasurementMode_ComboBox(), nlxxx::PMeasurementMode);
     pagecontrols::ShowsParameter(FMeasureConfigFrm->MeasurementUnit_Combobox(), nlxxx::PTemperatureModeAndUnit);
+    // The unit list's lines are those of the measurement mode.
+    shownvalue::AlsoFollows(FMeasureConfigFrm->MeasurementUnit_Combobox(), nlxxx::PMeasurementMode);
     FBasicPages << FramePage(AddBasicPage(tr("Outputs")), FOutputsFrm);
     FBasicPages << FramePage(AddBasicPage(tr("Measurement optimalization")), FMeasureOptimalizeFrm);
     if (!aTankPages)

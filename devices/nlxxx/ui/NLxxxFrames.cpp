@@ -103,8 +103,8 @@ TOutputsFrame_NLx00::TOutputsFrame_NLx00(QWidget *parent) : TOstOutputsFrame(par
 
     pagecontrols::ShowsParameter(FixOutputCurrentValue_SpinEdit, nlxxx::PFixOutputCurrent);
     // The assignments are in the unit of the measurement mode the device gave.
-    pagecontrols::ShowsParameter(Unit4mALabel, nlxxx::PMeasurementMode);
-    pagecontrols::ShowsParameter(Unit20mALabel, nlxxx::PMeasurementMode);
+    shownvalue::AlsoFollows(Unit4mALabel, nlxxx::PMeasurementMode);
+    shownvalue::AlsoFollows(Unit20mALabel, nlxxx::PMeasurementMode);
     FixOutputCurrentValue_SpinEdit->SetOnChange([this](QObject *) {
         if (Reporting())
             DoChange(nlxxx::PFixOutputCurrent, 0, float(FixOutputCurrentValue_SpinEdit->Value()));

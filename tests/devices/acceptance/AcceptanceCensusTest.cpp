@@ -48,7 +48,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -394,6 +393,7 @@ struct TBinding
     QList<int> Commands;
     QString Reason;
     bool UnitLabel = false; // a row's unit label: Param is the parameter its unit follows
+    QList<int> Follows;     // the parameters its value depends on besides Param
 };
 
 // A control of a flat holder's binding: its parameter number (-1: none).
@@ -434,6 +434,7 @@ TBinding BindingOf(QWidget *aWidget)
     if (const int number = shownvalue::ShownParameter(aWidget); number >= 0) {
         b.Kind = TBinding::Parameter;
         b.Param = number;
+        b.Follows = shownvalue::FollowedParameters(aWidget);
         return b;
     }
     if (!shownvalue::ShownVariable(aWidget).isEmpty()) {
@@ -570,8 +571,11 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
             TFindings &aFindings, THARTGenericPrgWForm *aPrgWindow = nullptr)
 {
     TBinding b = BindingOf(aControl);
-    if (aPrgWindow)
+    if (aPrgWindow) {
         b.Param = ShownDeviceParameter(aPrgWindow, b.Param);
+        for (int &f : b.Follows)
+            f = ShownDeviceParameter(aPrgWindow, f);
+    }
     if (const int followed = FollowedUnitParameter(aControl); followed >= 0)
         b.Param = followed;
     const std::string where = Where(aWindow, aPage, aControl);
@@ -598,7 +602,14 @@ void Census(QWidget *aControl, const QString &aWindow, const QString &aPage, con
     }
     if (!aParameterState || !aTruth.AskedParameters || b.Param < 0 || b.Param > 255)
         return;
-    const std::string param = "P" + std::to_string(b.Param);
+    std::string param = "P" + std::to_string(b.Param);
+    // A parameter it follows, not read or not held, is judged as the one it shows.
+    for (const int f : b.Follows)
+        if (f != b.Param && (!aTruth.Read.count(f) || (!aTruth.Held.empty() && !aTruth.Held.count(f)))
+            && aTruth.Read.count(b.Param) && (aTruth.Held.empty() || aTruth.Held.count(b.Param))) {
+            b.Param = f;
+            param = "P" + std::to_string(f) + " (followed)";
+        }
     if (!aTruth.Read.count(b.Param)) {
         if (!ShowsNoValue(aControl))
             aFindings.Add(param + " not read: " + where + shown);
@@ -649,6 +660,7 @@ struct TShownText
     QString Text;
     TBinding::TKind Kind = TBinding::None;
     int Param = -1;
+    QList<int> Follows;
 };
 // By view, page, object name and the how-manieth widget of that name on the page.
 using TShownTexts = std::map<std::string, TShownText>;
@@ -677,7 +689,9 @@ void CollectTexts(THARTGenericPrgWForm *aWindow, TShownTexts &aTexts, std::map<i
             if ((KindOf(w) == NoValueControl && !label) || !PageOffered(aWindow, page) || !ShownOnPageHere(w, page))
                 continue;
             TShownText &t = aTexts[name.toStdString() + " #" + std::to_string(nth)];
-            t = {Where(window, page->windowTitle(), w), TextOf(w), b.Kind, ShownDeviceParameter(aWindow, b.Param)};
+            t = {Where(window, page->windowTitle(), w), TextOf(w), b.Kind, ShownDeviceParameter(aWindow, b.Param), {}};
+            for (const int f : b.Follows)
+                t.Follows.append(ShownDeviceParameter(aWindow, f));
             if (auto *list = qobject_cast<QComboBox *>(w); aLastLines && list && t.Param >= 0 && t.Param <= 255)
                 (*aLastLines)[t.Param] |= list->count() > 0 && list->currentIndex() == list->count() - 1;
         }
@@ -692,7 +706,8 @@ void CompareTexts(const TShownTexts &aExample, const TShownTexts &aVaried, const
     for (const auto &[key, varied] : aVaried) {
         const auto example = aExample.find(key);
         if (example == aExample.end() || example->second.Text == varied.Text || varied.Kind == TBinding::Variable
-            || varied.Kind == TBinding::None || aChanged.count(varied.Param))
+            || varied.Kind == TBinding::None || aChanged.count(varied.Param)
+            || std::any_of(varied.Follows.begin(), varied.Follows.end(), [&](int f) { return aChanged.count(f) > 0; }))
             continue;
         const std::string says = varied.Param >= 0 ? "P" + std::to_string(varied.Param) + ", not changed"
                                                    : std::string("no parameter");
@@ -905,19 +920,6 @@ struct Census : TAcceptanceOnSim
     }
 };
 
-// Findings of a kind the census has only begun to judge and that are not mended yet: each
-// is printed, not failed, so that every other finding still fails. The units of the K700 and
-// ML400 windows that follow the measurement mode (P1) as well as the parameter they say are
-// such a kind: the unit list (P2), whose lines are the mode's, and the engineering-unit labels
-// (P0), which show the mode's quantity's unit.
-bool OpenFinding(const std::string &aFinding)
-{
-    const auto has = [&](const char *aPart) { return aFinding.find(aPart) != std::string::npos; };
-    return (has("census k700.json ") || has("census ml400.json ")) && has(" varied] ")
-           && ((has("/ MeasurementUnit_Combobox ") && has("says it shows P2, not changed"))
-               || has("says it shows P0, not changed"));
-}
-
 TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
 {
     OpenExample();
@@ -944,10 +946,7 @@ TEST_P(Census, EveryShownValueIsTheDevicesOrDeclaredAsNone)
         for (const std::string &line : findings.Lines) {
             const std::string finding = "census " + ExampleFileName() + " " + device.Tag.toStdString() + " " + CutName()
                                         + ": " + line;
-            if (OpenFinding(finding))
-                std::cout << "open finding, not yet mended: " << finding << "\n";
-            else
-                ADD_FAILURE() << finding;
+            ADD_FAILURE() << finding;
         }
     }
 }
