@@ -8,6 +8,7 @@
 
 #include "CompPHSettings.h"
 #include "EchoV3PrgWForm.h"
+#include "ShownValue.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -285,8 +286,15 @@ void acceptance::TAcceptanceOnSim::CheckWrites()
         ASSERT_TRUE(after.count(sent.Key));
         // A control that shows the sent parameter's value again shows the sent value.
         const TShownParameter sentParameter = ShownParameterOf(w, after.at(sent.Key));
+        // A page control declared to show the sent parameter too (another page's list of the
+        // same unit) may show what the sent control shows now; one of another digit of it
+        // shows what it showed.
+        const int sentDeclared = shownvalue::ShownParameter(after.at(sent.Key).Control);
         for (const auto &[k, v] : sent.Before) {
             if (k == sent.Key || !after.count(k))
+                continue;
+            if (sentDeclared >= 0 && shownvalue::ShownParameter(after.at(k).Control) == sentDeclared
+                && after.at(k).Text == after.at(sent.Key).Text)
                 continue;
             if (sentParameter.Number >= 0 && ShownParameterOf(w, after.at(k)) == sentParameter) {
                 EXPECT_TRUE(after.at(k).Text.startsWith(QLatin1String(sent.Row->NewValue)))
