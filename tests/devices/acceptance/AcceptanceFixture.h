@@ -64,6 +64,28 @@ inline std::string CaseTestName(const ::testing::TestParamInfo<std::string> &aIn
     return name;
 }
 
+// The parameters "name|file.json" of a table of cases, each with a Name and a File.
+template <class TCase>
+std::vector<std::string> CaseParams(const std::vector<TCase> &aCases)
+{
+    std::vector<std::string> params;
+    for (const TCase &c : aCases)
+        params.push_back(std::string(c.Name) + "|" + c.File);
+    return params;
+}
+
+// The case of the table that a parameter of CaseParams names (an empty one for none).
+template <class TCase>
+const TCase &CaseOf(const std::vector<TCase> &aCases, const std::string &aParam)
+{
+    const std::string name = aParam.substr(0, aParam.find('|'));
+    for (const TCase &c : aCases)
+        if (name == c.Name)
+            return c;
+    static const TCase none{};
+    return none;
+}
+
 // A device of the program's maker that the simulator gives neither the maker's commands
 // nor a model of its own: it refuses the maker's status read, and its window, once its
 // first read met the refusal, says so in a box.

@@ -87,24 +87,6 @@ const std::vector<TTickedCase> &TickedCases()
     return cases;
 }
 
-std::vector<std::string> TickedCaseParams()
-{
-    std::vector<std::string> params;
-    for (const TTickedCase &c : TickedCases())
-        params.push_back(std::string(c.Name) + "|" + c.File);
-    return params;
-}
-
-const TTickedCase &TickedCaseOf(const std::string &aParam)
-{
-    const std::string name = aParam.substr(0, aParam.find('|'));
-    for (const TTickedCase &c : TickedCases())
-        if (name == c.Name)
-            return c;
-    static const TTickedCase none{};
-    return none;
-}
-
 constexpr const char *NothingSentBox = "nothing was sent to the device";
 
 struct AcceptanceSendTicked : TAcceptanceOnSim
@@ -152,7 +134,7 @@ struct AcceptanceSendTicked : TAcceptanceOnSim
 
     void Check()
     {
-        const TTickedCase &c = TickedCaseOf(GetParam());
+        const TTickedCase &c = acceptance::CaseOf(TickedCases(), GetParam());
         ASSERT_NE(c.Name, nullptr) << GetParam();
         OpenExample();
         ASSERT_FALSE(HasFatalFailure());
@@ -244,6 +226,6 @@ TEST_P(AcceptanceSendTicked, OneSendWritesEveryTickedParameterWhateverViewOrList
     Check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceSendTicked, ::testing::ValuesIn(TickedCaseParams()), acceptance::CaseTestName);
+INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceSendTicked, ::testing::ValuesIn(acceptance::CaseParams(TickedCases())), acceptance::CaseTestName);
 
 } // namespace acceptancesendtickedtest

@@ -45,24 +45,6 @@ const std::vector<TUnitCase> &UnitCases()
     return cases;
 }
 
-std::vector<std::string> UnitCaseParams()
-{
-    std::vector<std::string> params;
-    for (const TUnitCase &c : UnitCases())
-        params.push_back(std::string(c.Name) + "|" + c.File);
-    return params;
-}
-
-const TUnitCase &UnitCaseOf(const std::string &aParam)
-{
-    const std::string name = aParam.substr(0, aParam.find('|'));
-    for (const TUnitCase &c : UnitCases())
-        if (name == c.Name)
-            return c;
-    static const TUnitCase none{};
-    return none;
-}
-
 struct AcceptanceUnitChangeSend : TAcceptanceOnSim
 {
     // What the device was asked since the last ClearRequests: its writes (132) as
@@ -117,7 +99,7 @@ struct AcceptanceUnitChangeSend : TAcceptanceOnSim
 
     void Check()
     {
-        const TUnitCase &c = UnitCaseOf(GetParam());
+        const TUnitCase &c = acceptance::CaseOf(UnitCases(), GetParam());
         ASSERT_NE(c.Name, nullptr) << GetParam();
         OpenExample();
         ASSERT_FALSE(HasFatalFailure());
@@ -195,7 +177,7 @@ TEST_P(AcceptanceUnitChangeSend, AfterASendOfANewUnitThePagesShowWhatTheDeviceGi
     Check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceUnitChangeSend, ::testing::ValuesIn(UnitCaseParams()),
+INSTANTIATE_TEST_SUITE_P(Examples, AcceptanceUnitChangeSend, ::testing::ValuesIn(acceptance::CaseParams(UnitCases())),
                          acceptance::CaseTestName);
 
 } // namespace acceptanceunitchangesendtest
