@@ -257,6 +257,12 @@ struct TAcceptanceOnSim : mainformsim::TMainFormOnSimRows, ::testing::WithParamI
         ASSERT_NE(log, nullptr);
         FWritten.Attach(*log);
     }
+    // Every dialog the case did not script fails it, named by its text.
+    void ExpectNoUnexpectedDialogs()
+    {
+        for (const auto &r : Dialogs.Unexpected())
+            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    }
     void TearDown() override
     {
         FWritten.Detach();

@@ -198,8 +198,7 @@ TEST_P(InvalidValue, AValueTheFieldDoesNotTakeIsRefusedAndNeverSentUntilMended)
         ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_EQ(Dialogs.PendingCount(), 0u);
-    for (const auto &r : Dialogs.Unexpected())
-        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    ExpectNoUnexpectedDialogs();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, InvalidValue, ::testing::ValuesIn(InvalidFiles()), ExampleTestName);

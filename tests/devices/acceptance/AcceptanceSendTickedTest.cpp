@@ -216,8 +216,7 @@ struct AcceptanceSendTicked : TAcceptanceOnSim
             EXPECT_FALSE(w->IsAnyDevSettingsGroupChanged());
             EXPECT_FALSE(w->SendGomb()->isEnabled());
         });
-        for (const auto &r : Dialogs.Unexpected())
-            ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+        ExpectNoUnexpectedDialogs();
     }
 };
 

@@ -56,8 +56,7 @@ TEST_P(Acceptance, ReadWriteAndMeasuredValuesOfEveryDeviceHold)
     }
     // Every box the checks met was one they expected (the read expects the one of a maker's
     // device without the maker's commands, shown once per window).
-    for (const auto &r : Dialogs.Unexpected())
-        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    ExpectNoUnexpectedDialogs();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, Acceptance, ::testing::ValuesIn(ExampleFileNames()), ExampleTestName);

@@ -144,8 +144,7 @@ TEST_P(TrendWindowInFront, StaysInFrontThroughPollingAndADialogClosingOverTheMai
         EXPECT_TRUE(w->isVisible() && !w->isMinimized()) << w->windowTitle().toStdString();
         EXPECT_TRUE(KeptInFrontOf(w, Form.get())) << w->windowTitle().toStdString();
     }
-    for (const auto &r : Dialogs.Unexpected())
-        ADD_FAILURE() << "unexpected dialog: " << r.Text.toStdString();
+    ExpectNoUnexpectedDialogs();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kx700Pro, TrendWindowInFront, ::testing::Values(std::string("kx700pro.json")),
